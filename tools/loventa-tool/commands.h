@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QStringList>
+
+// Each command takes the words after its name and returns the process exit code.
+int runCollectionCommand(const QStringList &args);
+int runScnsCommand(const QStringList &args);
+int runMorphCommand(const QStringList &args);
