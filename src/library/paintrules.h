@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QVariant>
+
+// Text and number rules the list painters share, kept apart from painting so that they can be
+// checked on their own.
+
+// round(x) with halves going to the even neighbour, as the row and card layouts place
+// thumbnails.
+int roundHalfEven(double x);
+
+// Height of a text word-wrapped in a given width, as the library rows measure their titles. A
+// width that is not yet known (an unsized view) measures the text on one line.
+int wrappedTextHeight(const QFont &font, int width, const QString &text);
+
+// The plain text of a title read as HTML: tags dropped, character entities resolved, runs of
+// whitespace collapsed. Results are remembered per text, since a list repaints the same titles
+// on every scroll step.
+QString htmlPlainText(const QString &html);
+
+// The duration text to draw for role dtime, or an empty text when none should be drawn (unset,
+// empty or the leftover "None" of a database NULL).
+QString shownDuration(const QVariant &dtime);
+
+// Caption of a scenario card before it is laid out: lines of at most 50 characters broken at
+// spaces and after hyphens inside words (longer words cut into pieces of 50), then every run of
+// whitespace collapsed into one space and, past 200 characters, whole words dropped from the end
+// so that the rest plus " [...]" fits into 200.
+QString scnsCaption(const QString &text);
+
+// Text drawn in the caption box of a scenario card for a caption made by scnsCaption: the plain
+// text when the caption holds markup, with every word longer than 18 characters cut to its first
+// 15 characters and "..." on a line of its own.
+QString scnsCaptionText(const QString &caption);
+
+// The colour of a collection row: its own SColor text when that names a colour, else the kind's
+// colour.
+QColor rowColour(int kind, const QVariant &scolor);

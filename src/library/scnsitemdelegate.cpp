@@ -1,0 +1,112 @@
+#include "library/scnsitemdelegate.h"
+
+#include <QPainter>
+
+#include "library/appfonts.h"
+#include "library/maskimage.h"
+#include "library/paintrules.h"
+#include "store/itemroles.h"
+#include "store/kinds.h"
+
+namespace {
+
+constexpr int card = 200;
+constexpr int padding = 5;
+constexpr int thumbnail = 150;
+constexpr char16_t fileMark = 0xF337;
+constexpr char16_t missingFileMark = 0xF338;
+
+QColor shade()
+{
+    return QColor(0x11, 0x11, 0x11, 0x99);
+}
+
+} // namespace
+
+ScnsItemDelegate::ScnsItemDelegate(const AppFonts &fonts, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_titleFont(fonts.fontMainS)
+    , m_timeFont(fonts.fontTimeS)
+    , m_iconFont(fonts.iconFont)
+    , m_markFont(fonts.iconFont)
+{
+    m_iconFont.setPointSize(24);
+    m_markFont.setPointSize(15);
+}
+
+QSize ScnsItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    return index.isValid() ? QSize(card + padding, card + padding) : QSize();
+}
+
+void ScnsItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return;
+    painter->save();
+    const QRect r = option.rect;
+    const QRect c(r.left(), r.top() + 10, r.width() - 5, r.height() - 15);
+    const QRect strip(r.left(), r.top(), r.width() - 5, 5);
+    const int kind = index.data(Role::MType).toInt();
+    const QColor colour = kindColour(kind);
+    const bool missing = index.data(Role::available).toInt() == 1;
+
+    if (missing)
+        painter->setOpacity(0.5);
+
+    if (colour.isValid()) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(colour);
+        painter->drawRoundedRect(c, 5, 5);
+    }
+    if (option.state & QStyle::State_Selected)
+        painter->fillRect(strip, option.palette.highlight());
+
+    const QString caption = scnsCaption(index.data(Qt::DisplayRole).toString());
+    painter->setFont(m_titleFont);
+    QRect captionRect = painter->boundingRect(QRect(r.left() + 10, r.top() + 15, 185, 0),
+                                              Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
+    if (captionRect.height() > r.height() - 75)
+        captionRect.setHeight(r.height() - 75);
+
+    const QPixmap mask = cachedMask(index.data(Qt::DecorationRole), thumbnail, QColor(Qt::transparent),
+                                    MaskShape::Round, painter->device()->devicePixelRatioF());
+    if (!mask.isNull())
+        painter->drawPixmap(QPoint(c.left() + 25, c.top() + roundHalfEven(c.height() / 2.0 - thumbnail / 2)),
+                            mask);
+
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(shade());
+    painter->drawRoundedRect(QRect(c.left(), captionRect.top() - 5, c.width(), captionRect.height() + 15), 5,
+                             5);
+
+    painter->setPen(QColor(Qt::white));
+    painter->drawText(captionRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, scnsCaptionText(caption));
+
+    painter->setPen(shade());
+    const QString duration = shownDuration(index.data(Role::dtime));
+    if (!duration.isEmpty()) {
+        painter->setFont(m_timeFont);
+        painter->drawText(c.adjusted(0, 0, -10, -3), Qt::AlignRight | Qt::AlignBottom, duration);
+    }
+
+    const QString glyph = kindGlyph(kind);
+    painter->setFont(m_iconFont);
+    painter->drawText(c.adjusted(10, 0, 0, -3), Qt::AlignLeft | Qt::AlignBottom, glyph);
+
+    // Collection items need no mark; files and typed items show whether their file is there;
+    // anything else repeats the kind.
+    bool originSet = false;
+    const int origin = index.data(Role::FOU).toInt(&originSet);
+    QString mark = glyph;
+    if (originSet && origin == 0)
+        mark.clear();
+    else if (originSet && origin == 1)
+        mark = QString(QChar(missing ? missingFileMark : fileMark));
+    if (!mark.isEmpty()) {
+        painter->setFont(m_markFont);
+        painter->drawText(c.adjusted(0, 0, 0, -5), Qt::AlignHCenter | Qt::AlignBottom, mark);
+    }
+    painter->restore();
+}
