@@ -54,8 +54,10 @@ QString filmFilePath(const QString &productUrl, const QString &filmUin)
 {
     if (productUrl.isEmpty() || filmUin.isEmpty())
         return QString();
-    QString path =
-        QFileInfo(productUrl).path() + QStringLiteral("/video/") + filmUin + QStringLiteral(".mp4");
+    // Separators are made "/" first, or the folder of a Windows-style path would not be found.
+    QString url = productUrl;
+    url.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString path = QFileInfo(url).path() + QStringLiteral("/video/") + filmUin + QStringLiteral(".mp4");
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return path;
 }
