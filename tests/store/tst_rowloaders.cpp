@@ -1,0 +1,305 @@
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "store/collectionwriter.h"
+#include "store/itemroles.h"
+#include "store/newdb_orm.h"
+#include "store/rowloaders.h"
+#include "storefixture.h"
+
+Q_DECLARE_METATYPE(std::optional<qint64>)
+
+class TstRowLoaders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void quizRule_data();
+    void quizRule();
+    void videosCarryTheirRecord();
+    void everyKindGetsItsRoles();
+    void productItem();
+    void brokenTableListsNothing();
+    void hooksMayCancelAndSwitchDatabase();
+
+private:
+    void makeCollection();
+
+    QTemporaryDir m_dir;
+    QString m_db;
+    NewDB_ORM m_orm;
+};
+
+void TstRowLoaders::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_db = m_dir.filePath(QStringLiteral("collection.db"));
+    QVERIFY(m_orm.createCollectionDb(m_db).ok());
+}
+
+void TstRowLoaders::makeCollection()
+{
+    CollectionWriter w;
+    QVERIFY(w.open(m_db).ok());
+    const QByteArray cover = storefixture::picture(32, 18, "JPEG");
+    QVERIFY(w.insertProduct({QStringLiteral("P-1"), QStringLiteral("Природа России"),
+                             QStringLiteral("Окружающий мир"), QStringLiteral("#202020"),
+                             QStringLiteral("#3DAEE9"), cover, QStringLiteral("<p>О пособии</p>")})
+                .ok());
+    QVERIFY(w.insertFilm({QStringLiteral("F1"), QStringLiteral("Лес"), QStringLiteral("Описание"),
+                          QStringLiteral("© Студия"), QStringLiteral("H.264"), cover,
+                          QStringLiteral("0:00:01"), QString(), QStringLiteral("Лес")})
+                .ok());
+    QVERIFY(w.insertFilm({QStringLiteral("F2"), QStringLiteral("Степь"), QString(), QString(), QString(),
+                          QByteArray(), QStringLiteral("0:00:30"), QString(), QString()})
+                .ok());
+    QVERIFY(w.insertVideo({QStringLiteral("v1"), QStringLiteral("F1"), QStringLiteral("Белка"),
+                           QStringLiteral("0:00:00.200"), QStringLiteral("0:00:00.900"),
+                           QStringLiteral("0:00:00.700"), cover, QStringLiteral("Белка")})
+                .ok());
+    QVERIFY(w.insertVideo({QStringLiteral("v2"), QStringLiteral("F2"), QStringLiteral("Белка"),
+                           QStringLiteral("0:00:01"), QStringLiteral("0:00:05"), QStringLiteral("0:00:04"),
+                           QByteArray("not a picture"), QString()})
+                .ok());
+    QVERIFY(w.insertVideo({QStringLiteral("v3"), QString(), QString(), QString(), QString(), QString(),
+                           QByteArray(), QString()})
+                .ok());
+    QVERIFY(w.insertAudio({QStringLiteral("a1"), QStringLiteral("Соловей"), QStringLiteral("0:00:00"),
+                           QStringLiteral("0:00:03"), QStringLiteral("0:00:03"), cover, QByteArray("ID3"),
+                           QStringLiteral("Соловей")})
+                .ok());
+    QVERIFY(w.insertImage({QStringLiteral("i1"), QStringLiteral("Байкал"), cover}).ok());
+    QVERIFY(w.insertText({QStringLiteral("t1"), QStringLiteral("<b>Тайга</b>"), QStringLiteral("Учебник"),
+                          QStringLiteral("#FFFFFF")})
+                .ok());
+    QVERIFY(w.commit().ok());
+}
+
+void TstRowLoaders::quizRule_data()
+{
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<std::optional<qint64>>("type");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<QStringList>("expected");
+    const QString n = QStringLiteral("\n");
+    QTest::newRow("type -1 left out")
+        << QStringLiteral("да\nнет") << std::optional<qint64>(-1) << false << QStringList();
+    QTest::newRow("type NULL listed") << QStringLiteral("да\nнет") << std::optional<qint64>() << true
+                                      << QStringList{QStringLiteral("да"), QStringLiteral("нет")};
+    QTest::newRow("type 0 listed") << QStringLiteral("а\nб") << std::optional<qint64>(0) << true
+                                   << QStringList{QStringLiteral("а"), QStringLiteral("б")};
+    QTest::newRow("single answer gives no answers")
+        << QStringLiteral("Волга") << std::optional<qint64>(1) << true << QStringList();
+    QTest::newRow("NULL answers") << QString() << std::optional<qint64>(1) << true << QStringList();
+    QTest::newRow("carriage returns kept")
+        << QStringLiteral("Ока\r\nДон\r\n") << std::optional<qint64>(1) << true
+        << QStringList{QStringLiteral("Ока\r"), QStringLiteral("Дон\r"), QString()};
+    QTest::newRow("empty parts kept")
+        << QStringLiteral("\nодин\n\nдва") << std::optional<qint64>(2) << true
+        << QStringList{QString(), QStringLiteral("один"), QString(), QStringLiteral("два")};
+}
+
+void TstRowLoaders::quizRule()
+{
+    QFETCH(QString, answers);
+    QFETCH(std::optional<qint64>, type);
+    QFETCH(bool, listed);
+    QFETCH(QStringList, expected);
+    {
+        CollectionWriter w;
+        QVERIFY(w.open(m_db).ok());
+        QVERIFY(w.insertQuiz({QStringLiteral("q0"), QStringLiteral("Первый?"), QStringLiteral("x\ny"),
+                              QStringLiteral("x"), 1})
+                    .ok());
+        QVERIFY(w.insertQuiz({QStringLiteral("q1"), QStringLiteral("Какая река?"), answers,
+                              QStringLiteral("Ока\nДон"), type})
+                    .ok());
+        QVERIFY(w.commit().ok());
+    }
+    QStandardItemModel model;
+    const StoreResult<int> loaded = loadQuizs(m_orm, &model, QStringLiteral("P-1"), m_db, LoadHooks{});
+    QVERIFY(loaded.ok());
+    QCOMPARE(model.rowCount(), listed ? 2 : 1);
+    QCOMPARE(loaded.value, model.rowCount());
+    if (!listed)
+        return;
+    const QStandardItem *item = model.item(1);
+    QCOMPARE(item->text(), QStringLiteral("Какая река?"));
+    QCOMPARE(item->data(Role::Answers).toStringList(), expected);
+    QCOMPARE(item->data(Role::GoodAnswer).toString(), QStringLiteral("Ока\nДон"));
+    QCOMPARE(item->data(Role::Answers_Type).isValid(), type.has_value());
+    if (type)
+        QCOMPARE(item->data(Role::Answers_Type).toLongLong(), *type);
+    QCOMPARE(item->data(Role::MType).toInt(), int(Kind::Question));
+    QCOMPARE(item->data(Role::FOU).toInt(), 0);
+    QCOMPARE(item->data(Role::ProductUin).toString(), QStringLiteral("P-1"));
+}
+
+void TstRowLoaders::videosCarryTheirRecord()
+{
+    makeCollection();
+    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("video")));
+    if (!storefixture::makeFilm(m_dir.filePath(QStringLiteral("video/F1.mp4"))))
+        QSKIP("ffmpeg is needed to make the film file");
+    QStandardItemModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    int before = 0;
+    QList<QStandardItem *> added;
+    LoadHooks hooks;
+    hooks.beforeRow = [&] {
+        ++before;
+        return true;
+    };
+    hooks.itemAdded = [&](QStandardItem *item) { added << item; };
+    const StoreResult<int> loaded = loadVideos(m_orm, &model, QStringLiteral("P-1"), m_db, hooks);
+    QVERIFY2(loaded.ok(), qPrintable(loaded.status.message));
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(before, 3);
+    QCOMPARE(added.size(), 3);
+    QCOMPARE(added.at(2), model.item(2));
+
+    const QStandardItem *v1 = model.item(0);
+    const QStandardItem *v2 = model.item(1);
+    const QStandardItem *v3 = model.item(2);
+    // Equal titles keep table order.
+    QCOMPARE(v1->data(Role::UIN).toString(), QStringLiteral("v1"));
+    QCOMPARE(v2->data(Role::UIN).toString(), QStringLiteral("v2"));
+    QCOMPARE(v1->data(Role::VideoID).toString(), QStringLiteral("F1"));
+    QCOMPARE(v1->data(Role::TimeIn).toString(), QStringLiteral("0:00:00.200"));
+    QCOMPARE(v1->data(Role::TimeOut).toString(), QStringLiteral("0:00:00.900"));
+    QCOMPARE(v1->data(Role::dtime).toString(), QStringLiteral("0:00:00.700"));
+    QCOMPARE(v1->data(Role::CCTitle).toString(), QStringLiteral("Белка"));
+    QCOMPARE(v1->data(Role::ProductUrl).toString(), m_db);
+    QCOMPARE(v1->data(Role::ProductUin).toString(), QStringLiteral("P-1"));
+    QVERIFY(!v1->data(Role::Series).isValid());
+    QVERIFY(v1->isEnabled() && v1->isSelectable());
+    QVERIFY(!v1->icon().isNull());
+    // F2 has no file; v3 names no film at all and has no title.
+    QVERIFY(!v2->isEnabled() && !v2->isSelectable());
+    QVERIFY(v2->icon().isNull());
+    QVERIFY(!v3->isEnabled());
+    QCOMPARE(v3->text(), QString());
+    QCOMPARE(v3->toolTip(), QStringLiteral("<FONT></FONT>"));
+
+    QStandardItemModel films;
+    QVERIFY(loadFilms(m_orm, &films, QStringLiteral("P-1"), m_db, hooks).ok());
+    QCOMPARE(before, 3); // films do not process events
+    QCOMPARE(films.rowCount(), 2);
+    QVERIFY(films.item(0)->isEnabled());
+    QVERIFY(!films.item(1)->isEnabled());
+    QCOMPARE(films.item(0)->data(Role::TimeIn).toString(), QStringLiteral("0:00:00"));
+    QCOMPARE(films.item(1)->data(Role::TimeOut).toString(), QStringLiteral("0:00:30"));
+    QCOMPARE(films.item(0)->data(Role::copyright).toString(), QStringLiteral("© Студия"));
+    QCOMPARE(films.item(0)->data(Role::Techinfo).toString(), QStringLiteral("H.264"));
+    QCOMPARE(films.item(0)->data(Role::Info).toString(), QStringLiteral("Описание"));
+    QVERIFY(!films.item(1)->data(Role::Info).isValid());
+}
+
+void TstRowLoaders::everyKindGetsItsRoles()
+{
+    makeCollection();
+    QStandardItemModel audio, images, texts;
+    QVERIFY(loadSounds(m_orm, &audio, QStringLiteral("P-1"), m_db).ok());
+    QVERIFY(loadImages(m_orm, &images, QStringLiteral("P-1"), m_db).ok());
+    QVERIFY(loadTexts(m_orm, &texts, QStringLiteral("P-1"), m_db).ok());
+    const QStandardItem *a = audio.item(0);
+    QCOMPARE(a->data(Role::MType).toInt(), int(Kind::AudioFragment));
+    QCOMPARE(a->data(Role::TimeOut).toString(), QStringLiteral("0:00:03"));
+    QVERIFY(!a->data(Role::VideoID).isValid());
+    QVERIFY(a->isEnabled());
+    const QStandardItem *i = images.item(0);
+    QCOMPARE(i->data(Role::MType).toInt(), int(Kind::Image));
+    QCOMPARE(i->text(), QStringLiteral("Байкал"));
+    QVERIFY(!i->icon().isNull());
+    const QStandardItem *t = texts.item(0);
+    QCOMPARE(t->data(Role::MType).toInt(), int(Kind::Title));
+    QCOMPARE(t->text(), QStringLiteral("<b>Тайга</b>"));
+    QCOMPARE(t->data(Role::Info).toString(), QStringLiteral("Учебник"));
+    QCOMPARE(t->data(Role::bcolor).toString(), QStringLiteral("#FFFFFF"));
+    for (const QStandardItem *item : {a, i, t}) {
+        QCOMPARE(item->data(Role::FOU).toInt(), 0);
+        QCOMPARE(item->data(Role::ProductUin).toString(), QStringLiteral("P-1"));
+    }
+}
+
+void TstRowLoaders::productItem()
+{
+    makeCollection();
+    QStandardItemModel model;
+    QString windows = m_db;
+    windows.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    const StoreResult<ProductRow> p = loadProducts(m_orm, &model, windows);
+    QVERIFY(p.ok());
+    QCOMPARE(p.value.Uin, QStringLiteral("P-1"));
+    const QStandardItem *item = model.item(0);
+    QCOMPARE(item->text(), QStringLiteral("Природа России"));
+    QCOMPARE(item->data(Role::MType).toInt(), int(Kind::Collection));
+    QCOMPARE(item->data(Role::Series).toString(), QStringLiteral("Окружающий мир"));
+    QCOMPARE(item->data(Role::scolor).toString(), QStringLiteral("#3DAEE9"));
+    QCOMPARE(item->data(Role::bcolor).toString(), QStringLiteral("#202020"));
+    QCOMPARE(item->data(Role::Info).toString(), QStringLiteral("<p>О пособии</p>"));
+    QCOMPARE(item->data(Role::ProductUrl).toString(), m_db);
+    QVERIFY(!item->data(Role::ProductUin).isValid());
+    QVERIFY(!item->data(Role::FOU).isValid());
+    QVERIFY(!item->icon().isNull());
+
+    NewDB_ORM empty;
+    const QString emptyPath = m_dir.filePath(QStringLiteral("empty.db"));
+    QVERIFY(empty.createCollectionDb(emptyPath).ok());
+    QCOMPARE(loadProducts(empty, &model, emptyPath).status.error, StoreError::NoProductRow);
+    QCOMPARE(model.rowCount(), 1);
+}
+
+void TstRowLoaders::brokenTableListsNothing()
+{
+    makeCollection();
+    // A file that is no database at the same place: every loader names the reason.
+    NewDB_ORM db;
+    const QString junk = m_dir.filePath(QStringLiteral("junk.db"));
+    QFile f(junk);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    db.initDB(junk);
+    QStandardItemModel model;
+    QCOMPARE(loadVideos(db, &model, QStringLiteral("P"), junk).status.error, StoreError::NotADatabase);
+    QCOMPARE(loadQuizs(db, &model, QStringLiteral("P"), junk).status.error, StoreError::NotADatabase);
+    QCOMPARE(loadProducts(db, &model, junk).status.error, StoreError::NotADatabase);
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void TstRowLoaders::hooksMayCancelAndSwitchDatabase()
+{
+    makeCollection();
+    const QString other = m_dir.filePath(QStringLiteral("other.db"));
+    NewDB_ORM maker;
+    QVERIFY(maker.createCollectionDb(other).ok());
+    QStandardItemModel model;
+    int calls = 0;
+    LoadHooks hooks;
+    hooks.beforeRow = [&] {
+        // What playing an item of another collection does in the middle of loading.
+        m_orm.initDB(other);
+        return ++calls < 3;
+    };
+    const StoreResult<int> loaded = loadVideos(m_orm, &model, QStringLiteral("P-1"), m_db, hooks);
+    QCOMPARE(loaded.status.error, StoreError::Cancelled);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.item(1)->data(Role::UIN).toString(), QStringLiteral("v2"));
+
+    auto *doomed = new QStandardItemModel;
+    hooks.beforeRow = [&] {
+        delete doomed;
+        return true;
+    };
+    m_orm.initDB(m_db);
+    QCOMPARE(loadImages(m_orm, doomed, QStringLiteral("P-1"), m_db, hooks).status.error,
+             StoreError::Cancelled);
+}
+
+QTEST_MAIN(TstRowLoaders)
+#include "tst_rowloaders.moc"
