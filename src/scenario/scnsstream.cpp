@@ -1,0 +1,760 @@
+#include "scenario/scnsstream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace {
+
+enum Code : uchar {
+    PROTO = 0x80,
+    STOP = 0x2E,
+    EMPTY_LIST = 0x5D,
+    MARK = 0x28,
+    APPEND = 0x61,
+    APPENDS = 0x65,
+    BINUNICODE = 0x58,
+    BININT1 = 0x4B,
+    BININT2 = 0x4D,
+    BININT = 0x4A,
+    LONG1 = 0x8A,
+    NONE = 0x4E,
+    NEWTRUE = 0x88,
+    NEWFALSE = 0x89,
+    BINPUT = 0x71,
+    LONG_BINPUT = 0x72,
+    BINGET = 0x68,
+    LONG_BINGET = 0x6A,
+};
+
+constexpr int version = 3;
+constexpr int batchSize = 1000;
+
+// Drops sign bytes that the byte below already implies.
+void trimTwosComplement(QByteArray &bytes)
+{
+    int n = bytes.size();
+    while (n > 1) {
+        const auto top = uchar(bytes[n - 1]);
+        const bool belowNegative = uchar(bytes[n - 2]) & 0x80;
+        if ((top == 0x00 && !belowNegative) || (top == 0xFF && belowNegative))
+            --n;
+        else
+            break;
+    }
+    bytes.truncate(n);
+}
+
+qint64 signExtend(const uchar *bytes, int n)
+{
+    if (n == 0)
+        return 0;
+    quint64 v = (bytes[n - 1] & 0x80) ? ~quint64(0) : 0;
+    for (int i = n - 1; i >= 0; --i)
+        v = (v << 8) | bytes[i];
+    return qint64(v);
+}
+
+// Magnitude of a two's complement number as base 2^32 limbs, least significant first.
+std::vector<quint32> magnitudeLimbs(QByteArray bytes, bool *negative)
+{
+    *negative = !bytes.isEmpty() && (uchar(bytes.back()) & 0x80);
+    if (*negative) {
+        int carry = 1;
+        for (char &c : bytes) {
+            const int v = int(uchar(~uchar(c))) + carry;
+            c = char(v & 0xFF);
+            carry = v >> 8;
+        }
+    }
+    std::vector<quint32> limbs((bytes.size() + 3) / 4, 0);
+    for (int i = 0; i < bytes.size(); ++i)
+        limbs[i / 4] |= quint32(uchar(bytes[i])) << (8 * (i % 4));
+    while (!limbs.empty() && limbs.back() == 0)
+        limbs.pop_back();
+    return limbs;
+}
+
+// Appends the UTF-8 form of a text; a lone surrogate takes its three-byte form so that the text
+// comes back exactly as it was.
+char *putUtf8(char *out, const QChar *in, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = in[i].unicode();
+        if (u < 0x80) {
+            *out++ = char(u);
+        } else if (u < 0x800) {
+            *out++ = char(0xC0 | (u >> 6));
+            *out++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && in[i + 1].isLowSurrogate()) {
+            const char32_t c = QChar::surrogateToUcs4(u, in[i + 1].unicode());
+            ++i;
+            *out++ = char(0xF0 | (c >> 18));
+            *out++ = char(0x80 | ((c >> 12) & 0x3F));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else {
+            *out++ = char(0xE0 | (u >> 12));
+            *out++ = char(0x80 | ((u >> 6) & 0x3F));
+            *out++ = char(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Strict UTF-8: no overlong forms, nothing beyond U+10FFFF; surrogates in their three-byte form
+// are let through as single UTF-16 units.
+bool takeUtf8(const uchar *in, qsizetype n, QString *text)
+{
+    qsizetype ascii = 0;
+    while (ascii < n && in[ascii] < 0x80)
+        ++ascii;
+    if (ascii == n) {
+        *text = QString::fromLatin1(reinterpret_cast<const char *>(in), int(n));
+        return true;
+    }
+    QString result(int(n), Qt::Uninitialized);
+    QChar *out = result.data();
+    for (qsizetype i = 0; i < ascii; ++i)
+        *out++ = QChar(char16_t(in[i]));
+    const uchar *p = in + ascii;
+    const uchar *end = in + n;
+    auto cont = [](uchar b) { return (b & 0xC0) == 0x80; };
+    while (p < end) {
+        const uchar b = *p;
+        if (b < 0x80) {
+            *out++ = QChar(char16_t(b));
+            ++p;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            if (end - p < 2 || !cont(p[1]))
+                return false;
+            *out++ = QChar(char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F)));
+            p += 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            if (end - p < 3 || !cont(p[1]) || !cont(p[2]) || (b == 0xE0 && p[1] < 0xA0))
+                return false;
+            *out++ = QChar(char16_t(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)));
+            p += 3;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            if (end - p < 4 || !cont(p[1]) || !cont(p[2]) || !cont(p[3]) || (b == 0xF0 && p[1] < 0x90) ||
+                (b == 0xF4 && p[1] > 0x8F))
+                return false;
+            const char32_t c =
+                ((b & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+            *out++ = QChar(QChar::highSurrogate(c));
+            *out++ = QChar(QChar::lowSurrogate(c));
+            p += 4;
+        } else {
+            return false;
+        }
+    }
+    result.truncate(int(out - result.constData()));
+    *text = std::move(result);
+    return true;
+}
+
+class Decoder
+{
+public:
+    Decoder(const QByteArray &bytes)
+        : m_begin(reinterpret_cast<const uchar *>(bytes.constData()))
+        , m_p(m_begin)
+        , m_end(m_begin + bytes.size())
+    {
+    }
+
+    ScnsStream::ReadResult run();
+
+private:
+    using Error = ScnsStream::Error;
+    using Value = ScnsStream::Value;
+
+    struct Entry
+    {
+        Value value;
+        int depth; // 0 for anything but a list
+    };
+    struct MemoEntry
+    {
+        Value value;
+        bool isList = false;
+    };
+
+    bool take(qsizetype n, const uchar **at)
+    {
+        if (m_end - m_p < n)
+            return false;
+        *at = m_p;
+        m_p += n;
+        return true;
+    }
+    size_t fence() const { return m_marks.empty() ? 0 : m_marks.back(); }
+    Error append(size_t listAt);
+    Error store(quint32 index);
+    Error fetch(quint32 index);
+
+    const uchar *m_begin;
+    const uchar *m_p;
+    const uchar *m_end;
+    std::vector<Entry> m_stack;
+    std::vector<size_t> m_marks;
+    // Writers number the memo from 0 upwards; other indexes go to the sparse map so that a large
+    // index cannot make us allocate a large table.
+    std::vector<MemoEntry> m_memo;
+    std::unordered_map<quint32, MemoEntry> m_sparseMemo;
+};
+
+// Moves the values above listAt into the list there.
+ScnsStream::Error Decoder::append(size_t listAt)
+{
+    Entry &target = m_stack[listAt];
+    if (!target.value.isList())
+        return Error::NoListBelow;
+    Value::List &list = target.value.list();
+    list.reserve(list.size() + (m_stack.size() - listAt - 1));
+    for (size_t i = listAt + 1; i < m_stack.size(); ++i) {
+        Entry &item = m_stack[i];
+        if (item.depth + 1 > target.depth) {
+            target.depth = item.depth + 1;
+            if (target.depth > ScnsStream::maxDepth)
+                return Error::TooDeep;
+        }
+        list.push_back(std::move(item.value));
+    }
+    m_stack.resize(listAt + 1);
+    return Error::None;
+}
+
+ScnsStream::Error Decoder::store(quint32 index)
+{
+    if (m_stack.size() <= fence())
+        return Error::StackUnderflow;
+    const Entry &top = m_stack.back();
+    MemoEntry entry;
+    if (top.value.isList())
+        entry.isList = true;
+    else
+        entry.value = top.value;
+    if (index < m_memo.size())
+        m_memo[index] = std::move(entry);
+    else if (index == m_memo.size())
+        m_memo.push_back(std::move(entry));
+    else
+        m_sparseMemo[index] = std::move(entry);
+    return Error::None;
+}
+
+ScnsStream::Error Decoder::fetch(quint32 index)
+{
+    const MemoEntry *entry = nullptr;
+    if (index < m_memo.size()) {
+        entry = &m_memo[index];
+    } else {
+        const auto it = m_sparseMemo.find(index);
+        if (it != m_sparseMemo.end())
+            entry = &it->second;
+    }
+    if (!entry)
+        return Error::MemoMissing;
+    if (entry->isList)
+        return Error::MemoHoldsList;
+    m_stack.push_back({entry->value, 0});
+    return Error::None;
+}
+
+ScnsStream::ReadResult Decoder::run()
+{
+    ScnsStream::ReadResult result;
+    auto fail = [&](Error error, const uchar *at) {
+        result.error = error;
+        result.offset = at - m_begin;
+        return result;
+    };
+    const uchar *at = nullptr;
+    if (m_p == m_end)
+        return fail(Error::Truncated, m_p);
+    if (!take(2, &at) || at[0] != PROTO || at[1] != version)
+        return fail(Error::BadVersion, m_begin);
+
+    while (true) {
+        const uchar *code = m_p;
+        if (m_p == m_end)
+            return fail(Error::Truncated, code);
+        ++m_p;
+        Error error = Error::None;
+        switch (*code) {
+        case STOP:
+            if (m_stack.size() != 1 || !m_marks.empty())
+                return fail(Error::BadStackAtStop, code);
+            result.value = std::move(m_stack.back().value);
+            return result;
+        case EMPTY_LIST:
+            m_stack.push_back({Value(Value::List()), 1});
+            break;
+        case MARK:
+            m_marks.push_back(m_stack.size());
+            break;
+        case APPEND:
+            // The list must lie above the last marker, with one value on top of it.
+            if (m_stack.size() < fence() + 2)
+                return fail(Error::NoListBelow, code);
+            error = append(m_stack.size() - 2);
+            break;
+        case APPENDS: {
+            if (m_marks.empty())
+                return fail(Error::NoMark, code);
+            const size_t mark = m_marks.back();
+            m_marks.pop_back();
+            if (mark == 0 || mark - 1 < fence())
+                return fail(Error::NoListBelow, code);
+            error = append(mark - 1);
+            break;
+        }
+        case BINUNICODE: {
+            if (!take(4, &at))
+                return fail(Error::Truncated, code);
+            const quint32 length = qFromLittleEndian<quint32>(at);
+            if (quint64(length) > quint64(m_end - m_p))
+                return fail(Error::LengthPastEnd, code);
+            take(length, &at);
+            QString text;
+            if (!takeUtf8(at, length, &text))
+                return fail(Error::BadUtf8, code);
+            m_stack.push_back({Value(std::move(text)), 0});
+            break;
+        }
+        case BININT1:
+            if (!take(1, &at))
+                return fail(Error::Truncated, code);
+            m_stack.push_back({Value(qint64(at[0])), 0});
+            break;
+        case BININT2:
+            if (!take(2, &at))
+                return fail(Error::Truncated, code);
+            m_stack.push_back({Value(qint64(qFromLittleEndian<quint16>(at))), 0});
+            break;
+        case BININT:
+            if (!take(4, &at))
+                return fail(Error::Truncated, code);
+            m_stack.push_back({Value(qint64(qFromLittleEndian<qint32>(at))), 0});
+            break;
+        case LONG1: {
+            if (!take(1, &at))
+                return fail(Error::Truncated, code);
+            const int n = at[0];
+            if (!take(n, &at))
+                return fail(Error::LengthPastEnd, code);
+            if (n <= 8)
+                m_stack.push_back({Value(signExtend(at, n)), 0});
+            else
+                m_stack.push_back(
+                    {Value::fromTwosComplement(QByteArray(reinterpret_cast<const char *>(at), n)), 0});
+            break;
+        }
+        case NONE:
+            m_stack.push_back({Value(), 0});
+            break;
+        case NEWTRUE:
+        case NEWFALSE:
+            m_stack.push_back({Value(*code == NEWTRUE), 0});
+            break;
+        case BINPUT:
+            if (!take(1, &at))
+                return fail(Error::Truncated, code);
+            error = store(at[0]);
+            break;
+        case LONG_BINPUT:
+            if (!take(4, &at))
+                return fail(Error::Truncated, code);
+            error = store(qFromLittleEndian<quint32>(at));
+            break;
+        case BINGET:
+            if (!take(1, &at))
+                return fail(Error::Truncated, code);
+            error = fetch(at[0]);
+            break;
+        case LONG_BINGET:
+            if (!take(4, &at))
+                return fail(Error::Truncated, code);
+            error = fetch(qFromLittleEndian<quint32>(at));
+            break;
+        default:
+            return fail(Error::UnknownCode, code);
+        }
+        if (error != Error::None)
+            return fail(error, code);
+    }
+}
+
+class Encoder
+{
+public:
+    QByteArray finish()
+    {
+        m_bytes.truncate(int(m_size));
+        return std::move(m_bytes);
+    }
+    void put(uchar byte)
+    {
+        reserve(1);
+        m_bytes.data()[m_size++] = char(byte);
+    }
+    void putLe(quint32 value, int n)
+    {
+        reserve(n);
+        for (int i = 0; i < n; ++i)
+            m_bytes.data()[m_size++] = char((value >> (8 * i)) & 0xFF);
+    }
+    void value(const ScnsStream::Value &value);
+
+private:
+    void reserve(qsizetype n)
+    {
+        if (m_size + n > m_bytes.size())
+            m_bytes.resize(int(std::max<qsizetype>(m_size + n, qsizetype(m_bytes.size()) * 2 + 64)));
+    }
+    void memoStore()
+    {
+        if (m_memo < 256) {
+            put(BINPUT);
+            put(uchar(m_memo));
+        } else {
+            put(LONG_BINPUT);
+            putLe(m_memo, 4);
+        }
+        ++m_memo;
+    }
+    void integer(const ScnsStream::Value &value);
+    void text(const QString &text);
+
+    QByteArray m_bytes;
+    qsizetype m_size = 0;
+    quint32 m_memo = 0;
+};
+
+void Encoder::integer(const ScnsStream::Value &value)
+{
+    if (value.fitsInt64()) {
+        const qint64 v = value.toInt64();
+        if (v >= 0 && v <= 0xFF) {
+            put(BININT1);
+            put(uchar(v));
+            return;
+        }
+        if (v >= 0 && v <= 0xFFFF) {
+            put(BININT2);
+            putLe(quint32(v), 2);
+            return;
+        }
+        if (v >= -0x80000000LL && v <= 0x7FFFFFFFLL) {
+            put(BININT);
+            putLe(quint32(v), 4);
+            return;
+        }
+    }
+    const QByteArray bytes = value.twosComplement();
+    put(LONG1);
+    put(uchar(bytes.size()));
+    reserve(bytes.size());
+    std::memcpy(m_bytes.data() + m_size, bytes.constData(), size_t(bytes.size()));
+    m_size += bytes.size();
+}
+
+void Encoder::text(const QString &text)
+{
+    reserve(5 + 3 * qsizetype(text.size()));
+    char *start = m_bytes.data() + m_size;
+    char *end = putUtf8(start + 5, text.constData(), text.size());
+    const auto length = quint32(end - start - 5);
+    start[0] = char(BINUNICODE);
+    qToLittleEndian(length, start + 1);
+    m_size += end - start;
+    memoStore();
+}
+
+void Encoder::value(const ScnsStream::Value &value)
+{
+    switch (value.type()) {
+    case ScnsStream::Value::Type::Null:
+        put(NONE);
+        break;
+    case ScnsStream::Value::Type::Bool:
+        put(value.toBool() ? NEWTRUE : NEWFALSE);
+        break;
+    case ScnsStream::Value::Type::Integer:
+        integer(value);
+        break;
+    case ScnsStream::Value::Type::Text:
+        text(value.text());
+        break;
+    case ScnsStream::Value::Type::List: {
+        put(EMPTY_LIST);
+        memoStore();
+        const auto &items = value.list();
+        if (items.size() == 1) {
+            this->value(items.front());
+            put(APPEND);
+        } else if (items.size() > 1) {
+            for (size_t start = 0; start < items.size(); start += batchSize) {
+                put(MARK);
+                const size_t end = std::min(items.size(), start + batchSize);
+                for (size_t i = start; i < end; ++i)
+                    this->value(items[i]);
+                put(APPENDS);
+            }
+        }
+        break;
+    }
+    }
+}
+
+} // namespace
+
+ScnsStream::Value::Type ScnsStream::Value::type() const
+{
+    switch (m_data.index()) {
+    case 0:
+        return Type::Null;
+    case 1:
+        return Type::Bool;
+    case 2:
+    case 3:
+        return Type::Integer;
+    case 4:
+        return Type::Text;
+    default:
+        return Type::List;
+    }
+}
+
+ScnsStream::Value ScnsStream::Value::fromTextList(const QStringList &texts)
+{
+    List list;
+    list.reserve(size_t(texts.size()));
+    for (const QString &text : texts)
+        list.emplace_back(text);
+    return Value(std::move(list));
+}
+
+ScnsStream::Value ScnsStream::Value::fromTwosComplement(const QByteArray &littleEndian)
+{
+    QByteArray bytes = littleEndian;
+    trimTwosComplement(bytes);
+    if (bytes.size() <= 8)
+        return Value(signExtend(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size()));
+    Value value;
+    value.m_data = Big{bytes};
+    return value;
+}
+
+std::optional<ScnsStream::Value> ScnsStream::Value::fromDecimal(QStringView digits)
+{
+    const bool negative = digits.startsWith(QLatin1Char('-'));
+    if (negative)
+        digits = digits.mid(1);
+    // 255 bytes hold at most 614 decimal digits; longer texts are refused before any arithmetic.
+    if (digits.isEmpty() || digits.size() > 620)
+        return std::nullopt;
+    std::vector<quint32> limbs;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        quint64 carry = quint64(c.unicode() - u'0');
+        for (quint32 &limb : limbs) {
+            const quint64 v = quint64(limb) * 10 + carry;
+            limb = quint32(v);
+            carry = v >> 32;
+        }
+        if (carry)
+            limbs.push_back(quint32(carry));
+    }
+    QByteArray bytes(int(limbs.size() * 4 + 1), '\0');
+    for (size_t i = 0; i < limbs.size(); ++i)
+        qToLittleEndian(limbs[i], bytes.data() + 4 * i);
+    if (negative) {
+        int carry = 1;
+        for (char &c : bytes) {
+            const int v = int(uchar(~uchar(c))) + carry;
+            c = char(v & 0xFF);
+            carry = v >> 8;
+        }
+    }
+    trimTwosComplement(bytes);
+    if (bytes.size() > 255)
+        return std::nullopt;
+    return fromTwosComplement(bytes);
+}
+
+QByteArray ScnsStream::Value::twosComplement() const
+{
+    if (m_data.index() == 3)
+        return std::get<Big>(m_data).bytes;
+    QByteArray bytes(8, '\0');
+    qToLittleEndian(toInt64(), bytes.data());
+    trimTwosComplement(bytes);
+    return bytes;
+}
+
+QString ScnsStream::Value::toDecimal() const
+{
+    if (fitsInt64())
+        return QString::number(toInt64());
+    if (!isInteger())
+        return QString();
+    bool negative = false;
+    std::vector<quint32> limbs = magnitudeLimbs(twosComplement(), &negative);
+    QString digits;
+    while (!limbs.empty()) {
+        quint64 rest = 0;
+        for (size_t i = limbs.size(); i-- > 0;) {
+            const quint64 v = (rest << 32) | limbs[i];
+            limbs[i] = quint32(v / 1000000000u);
+            rest = v % 1000000000u;
+        }
+        while (!limbs.empty() && limbs.back() == 0)
+            limbs.pop_back();
+        QString chunk = QString::number(rest);
+        if (!limbs.empty())
+            chunk = QString(9 - chunk.size(), QLatin1Char('0')) + chunk;
+        digits.prepend(chunk);
+    }
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+const QString &ScnsStream::Value::text() const
+{
+    static const QString none;
+    return isText() ? std::get<QString>(m_data) : none;
+}
+
+const ScnsStream::Value::List &ScnsStream::Value::list() const
+{
+    static const List none;
+    return isList() ? std::get<List>(m_data) : none;
+}
+
+ScnsStream::Value::List &ScnsStream::Value::list()
+{
+    if (!isList())
+        m_data = List();
+    return std::get<List>(m_data);
+}
+
+QString ScnsStream::errorText(Error error)
+{
+    switch (error) {
+    case Error::None:
+        return QStringLiteral("no error");
+    case Error::OpenFailed:
+        return QStringLiteral("cannot be read");
+    case Error::BadVersion:
+        return QStringLiteral("does not start with version 3");
+    case Error::UnknownCode:
+        return QStringLiteral("holds a code that is not accepted");
+    case Error::Truncated:
+        return QStringLiteral("ends before STOP");
+    case Error::LengthPastEnd:
+        return QStringLiteral("has a length running past its end");
+    case Error::BadUtf8:
+        return QStringLiteral("holds text bytes that are not UTF-8");
+    case Error::MemoMissing:
+        return QStringLiteral("fetches a memo index never stored");
+    case Error::MemoHoldsList:
+        return QStringLiteral("fetches a memo index that holds a list");
+    case Error::NoListBelow:
+        return QStringLiteral("appends where no list stands below the values");
+    case Error::NoMark:
+        return QStringLiteral("appends values without a marker");
+    case Error::StackUnderflow:
+        return QStringLiteral("stores a memo with nothing on the stack");
+    case Error::BadStackAtStop:
+        return QStringLiteral("does not leave exactly one value at STOP");
+    case Error::TooDeep:
+        return QStringLiteral("nests lists too deep");
+    case Error::NotListOfLists:
+        return QStringLiteral("is not a list of lists");
+    case Error::WriteFailed:
+        return QStringLiteral("could not be written");
+    }
+    return QString();
+}
+
+QString ScnsStream::ReadResult::message() const
+{
+    QString text = errorText(error);
+    if (offset >= 0)
+        text += QStringLiteral(" (byte %1)").arg(offset);
+    if (!detail.isEmpty())
+        text += QStringLiteral(": ") + detail;
+    return text;
+}
+
+QString ScnsStream::WriteResult::message() const
+{
+    return detail.isEmpty() ? errorText(error) : errorText(error) + QStringLiteral(": ") + detail;
+}
+
+ScnsStream::ReadResult ScnsStream::decode(const QByteArray &bytes)
+{
+    return Decoder(bytes).run();
+}
+
+ScnsStream::ReadResult ScnsStream::decodeScenario(const QByteArray &bytes)
+{
+    ReadResult result = decode(bytes);
+    if (!result.ok())
+        return result;
+    const bool listOfLists =
+        result.value.isList() && std::all_of(result.value.list().begin(), result.value.list().end(),
+                                             [](const Value &record) { return record.isList(); });
+    if (!listOfLists) {
+        result.error = Error::NotListOfLists;
+        result.value = Value();
+    }
+    return result;
+}
+
+ScnsStream::ReadResult ScnsStream::readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReadResult result;
+        result.error = Error::OpenFailed;
+        result.detail = file.errorString();
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        ReadResult result;
+        result.error = Error::OpenFailed;
+        result.detail = file.errorString();
+        return result;
+    }
+    return decodeScenario(bytes);
+}
+
+QByteArray ScnsStream::encode(const Value &value)
+{
+    Encoder encoder;
+    encoder.put(PROTO);
+    encoder.put(version);
+    encoder.value(value);
+    encoder.put(STOP);
+    return encoder.finish();
+}
+
+ScnsStream::WriteResult ScnsStream::writeFile(const QString &path, const Value &value)
+{
+    const QByteArray bytes = encode(value);
+    QSaveFile file(path);
+    WriteResult result;
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        result.error = Error::WriteFailed;
+        result.detail = file.errorString();
+    }
+    return result;
+}
