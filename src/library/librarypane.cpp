@@ -1,0 +1,132 @@
+#include "library/librarypane.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+
+#include "library/formchild.h"
+#include "library/prjmediaitemdelegate.h"
+#include "library/qfilmlistview.h"
+#include "library/qmedialistview.h"
+#include "library/textmediaitemdelegate.h"
+#include "store/kinds.h"
+
+namespace {
+
+QString buttonStyle(int section)
+{
+    const SectionInfo &info = sectionTable()[section];
+    const QString colour = QLatin1String(btns[info.btnsRow].colour);
+    const QString size = section == Section::Titles ? QStringLiteral("20pt") : QStringLiteral("30pt");
+    return QStringLiteral("QToolButton {color: #757575; font-size: ") + size +
+           QStringLiteral("; background-color: transparent; padding: 5px; border-radius: 2px;} "
+                          "QToolButton:hover {color: ") +
+           colour + QStringLiteral(";} QToolButton:checked {color: ") + colour +
+           QStringLiteral("; border-color: #6A6969;} ");
+}
+
+} // namespace
+
+LibraryPane::LibraryPane(const AppFonts &fonts, QWidget *form, QObject *parent)
+    : QObject(parent)
+    , m_form(form)
+    , m_stack(formChild<QStackedWidget>(form, QStringLiteral("mediaStackedWidget")))
+    , m_sectionLabel(formChild<QLabel>(form, QStringLiteral("labRazdelName")))
+    , m_countLabel(formChild<QLabel>(form, QStringLiteral("labItmCount")))
+    , m_searchBox(formChild<QWidget>(form, QStringLiteral("SearchLayout")))
+{
+    const auto &table = sectionTable();
+    for (int i = 0; i < Section::Count; ++i) {
+        m_models[i] = new QStandardItemModel(this);
+        m_models[i]->setObjectName(table[i].model);
+        m_buttons[i] = formChild<QAbstractButton>(form, table[i].button);
+        if (m_buttons[i]) {
+            m_buttons[i]->setStyleSheet(buttonStyle(i));
+            connect(m_buttons[i], &QAbstractButton::clicked, this, [this] { swichMedia(sender()); });
+        }
+    }
+
+    for (int i = 0; i < Section::Count; ++i) {
+        QListView *view = i == Section::Films ? static_cast<QListView *>(new QFilmListView(fonts))
+                                              : new QMediaListView(fonts);
+        view->setObjectName(table[i].view);
+        view->setModel(m_models[i]);
+        m_views[i] = view;
+    }
+    QListView *films = m_views[Section::Films];
+    films->setMouseTracking(true);
+    films->setAcceptDrops(false);
+    films->setDragEnabled(false);
+    m_views[Section::Titles]->setItemDelegate(new TextMediaItemDelegate(fonts, m_views[Section::Titles]));
+    m_views[Section::Titles]->setMouseTracking(true);
+    m_views[Section::Questions]->setItemDelegate(
+        new TextMediaItemDelegate(fonts, m_views[Section::Questions]));
+    m_views[Section::Questions]->setDefaultDropAction(Qt::CopyAction);
+    QListView *collections = m_views[Section::Collections];
+    collections->setItemDelegate(new PrjMediaItemDelegate(fonts, collections));
+    collections->setAcceptDrops(false);
+    collections->setDragEnabled(false);
+    collections->setSelectionMode(QAbstractItemView::SingleSelection);
+    QListView *series = m_views[Section::Series];
+    series->setItemDelegate(new TextMediaItemDelegate(fonts, series));
+    series->setAcceptDrops(false);
+    series->setDragEnabled(false);
+    series->setSelectionMode(QAbstractItemView::MultiSelection);
+
+    // Connected before the first page goes in, so adding page 0 shows its header at once.
+    if (m_stack) {
+        connect(m_stack, &QStackedWidget::currentChanged, this, &LibraryPane::chngmedia);
+        for (QListView *view : m_views)
+            m_stack->addWidget(view);
+    }
+}
+
+QString LibraryPane::countText(int section) const
+{
+    const QStandardItemModel *model = m_models.at(section);
+    const int total = model->rowCount();
+    if (section == Section::Films)
+        return QString::number(total);
+    int visible = 0;
+    const QListView *view = m_views.at(section);
+    for (int row = 0; row < total; ++row)
+        visible += view->isRowHidden(row) ? 0 : 1;
+    return QString::number(visible) + QLatin1Char('/') + QString::number(total);
+}
+
+void LibraryPane::chngmedia(int idx)
+{
+    if (idx < 0 || idx >= Section::Count)
+        return;
+    const SectionInfo &info = sectionTable()[idx];
+    if (m_searchBox)
+        m_searchBox->setVisible(info.search);
+    if (m_countLabel)
+        m_countLabel->setText(countText(idx));
+    if (m_sectionLabel)
+        m_sectionLabel->setText(QString::fromUtf8(info.title));
+    if (m_buttons[idx])
+        m_buttons[idx]->setChecked(true);
+    if (m_stack && m_stack->currentIndex() != idx)
+        m_stack->setCurrentIndex(idx);
+}
+
+void LibraryPane::swichMedia(QObject *sender)
+{
+    if (!sender || !m_stack)
+        return;
+    const QString name = sender->objectName();
+    const auto &table = sectionTable();
+    for (int i = 0; i < Section::Count; ++i) {
+        if (table[i].button == name) {
+            m_stack->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+int LibraryPane::getCurMediaIdx() const
+{
+    return m_stack ? m_stack->currentIndex() : -1;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+class LibraryPane;
+class MorphAnalyzer;
+class QWidget;
+class SearchMatcher;
+
+// The library's word search and the series filter of the collection list. Filtering only hides
+// and shows rows; items are never removed, reordered or changed.
+class LibrarySearch
+{
+public:
+    // The analyser may be null (its dictionary failed to load): words then match as written.
+    LibrarySearch(const MorphAnalyzer *analyser, LibraryPane *library, QWidget *form);
+    ~LibrarySearch();
+
+    // Runs the search with the field's text and the selected series; returns "Done".
+    QString lviewFilter();
+
+private:
+    LibraryPane *m_library;
+    QWidget *m_form;
+    std::unique_ptr<SearchMatcher> m_matcher;
+};

@@ -1,0 +1,146 @@
+#include "library/panecontroller.h"
+
+#include <cstdio>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDockWidget>
+#include <QFile>
+#include <QMainWindow>
+#include <QSettings>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "library/formchild.h"
+
+PaneController::PaneController(QMainWindow *form, const QString &appDir, QSettings *settings, QObject *parent)
+    : QObject(parent)
+    , m_form(form)
+    , m_appDir(appDir)
+    , m_settings(settings)
+    , m_media(formChild<QDockWidget>(form, QStringLiteral("mediaDockWidget")))
+    , m_player(formChild<QDockWidget>(form, QStringLiteral("playerDockWidget")))
+    , m_scens(formChild<QDockWidget>(form, QStringLiteral("scenseDockWidget")))
+    , m_themeActions{formChild<QAction>(form, QStringLiteral("action_20")),
+                     formChild<QAction>(form, QStringLiteral("actionswichColor"))}
+    , m_mediaAction(formChild<QAction>(form, QStringLiteral("action_21")))
+    , m_scensAction(formChild<QAction>(form, QStringLiteral("action_22")))
+    , m_playerAction(formChild<QAction>(form, QStringLiteral("action_23")))
+    , m_controlsToggle(formChild<QAbstractButton>(form, QStringLiteral("btnPlayerCtrlVis")))
+{
+}
+
+void PaneController::DefaultDocs()
+{
+    const struct
+    {
+        QDockWidget *dock;
+        Qt::DockWidgetArea area;
+    } places[] = {{m_media, Qt::RightDockWidgetArea},
+                  {m_player, Qt::LeftDockWidgetArea},
+                  {m_scens, Qt::LeftDockWidgetArea}};
+    if (m_media)
+        m_media->setBaseSize(750, 750);
+    // Taking every pane out first lets the left area stack them anew, player above scenario,
+    // wherever the presenter had moved or floated them.
+    for (const auto &place : places) {
+        if (!place.dock)
+            continue;
+        const bool visible = !place.dock->isHidden();
+        place.dock->setFloating(false);
+        m_form->removeDockWidget(place.dock);
+        m_form->addDockWidget(place.area, place.dock, Qt::Vertical);
+        place.dock->setVisible(visible);
+    }
+}
+
+bool PaneController::themLD(bool light)
+{
+    const QString path =
+        m_appDir + (light ? QStringLiteral("/css/QTLight.css") : QStringLiteral("/css/QTDark.css"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "loventa: cannot read the style sheet %s\n", qPrintable(path));
+        return false;
+    }
+    qApp->setStyleSheet(QString::fromUtf8(file.readAll()));
+    m_light = light;
+    for (QAction *action : m_themeActions) {
+        if (action)
+            action->setChecked(light);
+    }
+    store(QLatin1String("settings/theam"), light);
+    return true;
+}
+
+void PaneController::showhideMedia(bool visible)
+{
+    if (m_media)
+        m_media->setVisible(visible);
+    if (m_mediaAction)
+        m_mediaAction->setChecked(visible);
+    store(QLatin1String("settings/showhideMedia"), visible);
+}
+
+void PaneController::showhidePlayer(bool visible)
+{
+    if (m_player)
+        m_player->setVisible(visible);
+    if (m_playerAction)
+        m_playerAction->setChecked(visible);
+    setControlsToggle(visible);
+    store(QLatin1String("settings/showhidePlayer"), visible);
+}
+
+void PaneController::showhideScens(bool visible)
+{
+    if (m_scens)
+        m_scens->setVisible(visible);
+    if (m_scensAction)
+        m_scensAction->setChecked(visible);
+    setControlsToggle(visible);
+    store(QLatin1String("settings/showhideScens"), visible);
+}
+
+void PaneController::setControlsToggle(bool on)
+{
+    if (m_controlsToggle) {
+        m_controlsToggle->setChecked(on);
+        m_controlsToggle->setEnabled(on);
+    }
+    // With the toggle disabled the panels could never come back, so they are shown.
+    if (!on)
+        emit playerControlsRequested(true);
+}
+
+void PaneController::store(QLatin1String key, bool value)
+{
+    m_settings->setValue(key, value);
+    m_settings->sync();
+}
+
+QString PaneController::supportAddress() const
+{
+    // The publisher's mailbox is part of the installation, kept beside the program.
+    QSettings installation(m_appDir + QStringLiteral("/loventa.ini"), QSettings::IniFormat);
+    return installation.value(QStringLiteral("support/email")).toString().trimmed();
+}
+
+bool PaneController::supportView()
+{
+    const QString address = supportAddress();
+    if (address.isEmpty()) {
+        std::fprintf(stderr, "loventa: no support address is configured in %s/loventa.ini\n",
+                     qPrintable(m_appDir));
+        return false;
+    }
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(address);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("subject"), QString::fromUtf8("Вопрос по ") + m_form->windowTitle());
+    url.setQuery(query);
+    return QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QAbstractButton;
+class QAction;
+class QDockWidget;
+class QMainWindow;
+class QSettings;
+
+// The three panes of the main window, the two themes and the support mail.
+class PaneController : public QObject
+{
+    Q_OBJECT
+public:
+    // appDir holds "css/QTDark.css" and "css/QTLight.css"; settings is where choices are kept.
+    PaneController(QMainWindow *form, const QString &appDir, QSettings *settings, QObject *parent = nullptr);
+
+    void DefaultDocs();
+    // Applies the light (true) or dark style sheet; an unreadable file changes nothing.
+    bool themLD(bool light);
+    void showhideMedia(bool visible);
+    void showhidePlayer(bool visible);
+    void showhideScens(bool visible);
+    // Opens a new mail to the installation's support address, the subject naming the window.
+    bool supportView();
+
+    // The style sheet in force is the light one (the flag keeps the historic name).
+    bool themIsDark() const { return m_light; }
+    QString supportAddress() const;
+
+signals:
+    // The panes ask for the player's control panels to be shown when they hide the toggle.
+    void playerControlsRequested(bool visible);
+
+private:
+    void setControlsToggle(bool on);
+    void store(QLatin1String key, bool value);
+
+    QMainWindow *m_form;
+    QString m_appDir;
+    QSettings *m_settings;
+    bool m_light = true;
+    QDockWidget *m_media;
+    QDockWidget *m_player;
+    QDockWidget *m_scens;
+    QAction *m_themeActions[2];
+    QAction *m_mediaAction;
+    QAction *m_scensAction;
+    QAction *m_playerAction;
+    QAbstractButton *m_controlsToggle;
+};

@@ -1,0 +1,152 @@
+#include "shell/loventaapp.h"
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QMainWindow>
+#include <QScreen>
+#include <QSettings>
+#include <QTranslator>
+#include <QUiLoader>
+
+#include "shell/appcontext.h"
+#include "shell/mainui.h"
+#include "shell/messageseam.h"
+#include "store/newdb_orm.h"
+
+LoventaApp::LoventaApp(const MorphAnalyzer *analyser, const QString &applicationPath)
+    : m_analyser(analyser)
+    , m_context(std::make_unique<AppContext>())
+    , m_settings(std::make_unique<QSettings>())
+    , m_db(std::make_unique<NewDB_ORM>())
+{
+    m_context->application_path = applicationPath;
+}
+
+LoventaApp::~LoventaApp()
+{
+    // The controller refers to the window's widgets, so it goes first.
+    m_ui.reset();
+    m_window.reset();
+}
+
+void LoventaApp::applyStyleSheet(QStringList &missing)
+{
+    const QString path = m_context->dataFile(QStringLiteral("css/QTDark.css"));
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        qApp->setStyleSheet(QString::fromUtf8(file.readAll()));
+    else
+        missing << path;
+}
+
+void LoventaApp::loadTranslation()
+{
+    m_translator = std::make_unique<QTranslator>();
+    // The working directory first, then beside the program, then Qt's own translations.
+    const bool loaded = m_translator->load(QStringLiteral("qtbase_ru")) ||
+                        m_translator->load(QStringLiteral("qtbase_ru"), m_context->application_path) ||
+                        m_translator->load(QStringLiteral("qtbase_ru"),
+                                           QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+    if (loaded)
+        qApp->installTranslator(m_translator.get());
+}
+
+void LoventaApp::noteScreens()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    m_context->screen_01 = screens.value(0);
+    m_context->screen_02 = screens.size() > 1 ? screens.at(1) : nullptr;
+}
+
+QStringList LoventaApp::getDbPaths() const
+{
+    QStringList paths;
+    m_settings->beginGroup(QStringLiteral("settings/prpath"));
+    const QStringList keys = m_settings->childKeys();
+    for (const QString &key : keys)
+        paths << m_settings->value(key).toString();
+    m_settings->endGroup();
+    if (!paths.isEmpty())
+        return paths;
+    const QDir dbs(m_context->dataFile(QStringLiteral("dbs")));
+    const QStringList files = dbs.entryList({QStringLiteral("*.db")}, QDir::Files, QDir::NoSort);
+    for (const QString &file : files)
+        paths << dbs.filePath(file);
+    return paths;
+}
+
+std::optional<int> LoventaApp::start(const QStringList &arguments)
+{
+    QStringList missing;
+    applyStyleSheet(missing);
+    loadTranslation();
+    QString missingFont;
+    if (!m_context->fonts.load(m_context->application_path, &missingFont))
+        missing << missingFont;
+    noteScreens();
+
+    const QString formPath = m_context->dataFile(QStringLiteral("MediaEditorMain4.ui"));
+    QFile form(formPath);
+    QUiLoader loader;
+    QWidget *loaded = form.open(QIODevice::ReadOnly) ? loader.load(&form) : nullptr;
+    m_window.reset(qobject_cast<QMainWindow *>(loaded));
+    if (!m_window) {
+        delete loaded;
+        std::fprintf(stderr, "loventa: cannot load the main window form %s\n", qPrintable(formPath));
+        MessageSeam::show(nullptr, {QMessageBox::Critical, QString::fromUtf8("Внимание!"),
+                                    QString::fromUtf8("Не удалось загрузить окно программы из файла\n") +
+                                        QDir::toNativeSeparators(formPath) +
+                                        QString::fromUtf8("\n\nПереустановите программу."),
+                                    QMessageBox::Ok});
+        return 1;
+    }
+    if (!missing.isEmpty()) {
+        for (const QString &path : qAsConst(missing))
+            std::fprintf(stderr, "loventa: cannot read %s\n", qPrintable(path));
+        MessageSeam::show(nullptr, {QMessageBox::Warning, QString::fromUtf8("Внимание!"),
+                                    QString::fromUtf8("Не найдены файлы оформления программы:\n") +
+                                        missing.join(QLatin1Char('\n')) +
+                                        QString::fromUtf8("\n\nПрограмма будет выглядеть иначе. "
+                                                          "Переустановите её, чтобы это исправить."),
+                                    QMessageBox::Ok});
+    }
+
+    m_ui = std::make_unique<MainUi>(*m_context, *m_db, m_analyser, m_settings.get(), m_window.get());
+    m_ui->setupUi(m_window.get());
+    m_window->setWindowState(Qt::WindowMaximized);
+    m_window->show();
+    const QStringList paths = getDbPaths();
+    m_ui->DefaultDocs();
+    m_ui->readSettings();
+    if (!m_ui->load(paths))
+        return 0;
+    handleCommandLine(arguments);
+    // The remote-control server is bound and started here once the program has one.
+    return std::nullopt;
+}
+
+void LoventaApp::handleCommandLine(const QStringList &arguments)
+{
+    if (arguments.isEmpty())
+        return;
+    const QString first = arguments.first();
+    if (QFileInfo::exists(first)) {
+        // Scenario files are opened here once the program has a scenario editor.
+        std::fprintf(stderr, "loventa: this build cannot open scenario files yet: %s\n", qPrintable(first));
+        return;
+    }
+    if (m_context->ProdDict.contains(first))
+        m_ui->loadProductByUIN(first);
+}
+
+int LoventaApp::exec()
+{
+    const int code = QApplication::exec();
+    return code;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+class MainUi;
+class MorphAnalyzer;
+class NewDB_ORM;
+class QMainWindow;
+class QSettings;
+class QTranslator;
+struct AppContext;
+
+// Start-up and shutdown around the event loop. The application object, its identity and the
+// analyser exist before this is made.
+class LoventaApp
+{
+public:
+    LoventaApp(const MorphAnalyzer *analyser, const QString &applicationPath);
+    ~LoventaApp();
+
+    // Everything from the style sheet to the command line. Returns an exit code when start-up
+    // ends the program early (no collection installed, the form missing).
+    std::optional<int> start(const QStringList &arguments);
+    // Runs the event loop and shuts down; returns the loop's exit code.
+    int exec();
+
+    MainUi *ui() const { return m_ui.get(); }
+    QMainWindow *mainWindow() const { return m_window.get(); }
+    AppContext &context() const { return *m_context; }
+    QSettings &settings() const { return *m_settings; }
+
+    // Collection databases: the registered ones, else "dbs/*.db" beside the executable.
+    QStringList getDbPaths() const;
+
+private:
+    void applyStyleSheet(QStringList &missing);
+    void loadTranslation();
+    void noteScreens();
+    void handleCommandLine(const QStringList &arguments);
+
+    const MorphAnalyzer *m_analyser;
+    std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<NewDB_ORM> m_db;
+    std::unique_ptr<QTranslator> m_translator;
+    std::unique_ptr<QMainWindow> m_window;
+    std::unique_ptr<MainUi> m_ui;
+};

@@ -1,0 +1,268 @@
+#include "shell/mainui.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QSettings>
+#include <QShortcut>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QToolButton>
+
+#include "library/aboutwindow.h"
+#include "library/collectionbrowser.h"
+#include "library/formchild.h"
+#include "library/librarypane.h"
+#include "library/librarysearch.h"
+#include "library/panecontroller.h"
+#include "player/playerpages.h"
+#include "scenario/qscnslistviewclass.h"
+#include "scenario/scnsmodelclass.h"
+#include "shell/appcontext.h"
+#include "shell/messageseam.h"
+#include "store/newdb_orm.h"
+
+namespace {
+
+template <typename T> void setShown(QObject *root, const char *name, bool shown)
+{
+    if (auto *object = formChild<T>(root, QString::fromLatin1(name)))
+        object->setVisible(shown);
+}
+
+} // namespace
+
+MainUi::MainUi(AppContext &context, NewDB_ORM &db, const MorphAnalyzer *analyser, QSettings *settings,
+               QMainWindow *MainWindow)
+    : m_context(context)
+    , m_db(db)
+    , m_analyser(analyser)
+    , m_settings(settings)
+    , m_window(MainWindow)
+{
+}
+
+MainUi::~MainUi() = default;
+
+QStandardItemModel *MainUi::model(int section) const
+{
+    return m_library->model(section);
+}
+
+void MainUi::setupUi(QMainWindow *MainWindow)
+{
+    m_window = MainWindow;
+    MainWindow->setWindowTitle(QString::fromUtf8("Ловента. (версия ") + m_context.ProdVer + QLatin1Char(')'));
+    MainWindow->setMinimumSize(1024, 768);
+    MainWindow->setWindowIcon(QIcon(resource_path(QStringLiteral("loventa.ico"))));
+
+    setShown<QWidget>(MainWindow, "helpDocWidget", false);
+    setShown<QAction>(MainWindow, "actionaddContent_6", false);
+    setShown<QAction>(MainWindow, "action_18", false);
+    for (const char *name : {"label_time", "tbShowQuiz", "tbShowQuiz_2", "tbCheckQuiz", "tbCheckQuiz_2"})
+        setShown<QWidget>(MainWindow, name, false);
+    for (const char *name : {"scnsNameLabel", "CCButton"}) {
+        if (auto *widget = MainWindow->findChild<QWidget *>(QString::fromLatin1(name)))
+            widget->hide();
+    }
+    if (!m_context.screen_02) {
+        setShown<QWidget>(MainWindow, "btnFull2Screen", false);
+        setShown<QWidget>(MainWindow, "btnFull2Screen_2", false);
+    }
+    if (auto *menu = formChild<QMenu>(MainWindow, QStringLiteral("menu_4")))
+        menu->setEnabled(false);
+    if (auto *info = formChild<QAction>(MainWindow, QStringLiteral("actionInfo")))
+        info->setEnabled(false);
+    if (auto *title = formChild<QLabel>(MainWindow, QStringLiteral("PrjName_Title")))
+        title->setText(QString());
+    for (const char *name : {"positionSlider", "positionSlider_2"}) {
+        if (auto *slider = formChild<QSlider>(MainWindow, QString::fromLatin1(name))) {
+            slider->setRange(0, 0);
+            slider->setMouseTracking(true);
+        }
+    }
+    for (const char *name : {"horizontalLayout_9", "horizontalLayout_7"}) {
+        if (auto *layout = formChild<QHBoxLayout>(MainWindow, QString::fromLatin1(name)))
+            layout->setAlignment(Qt::AlignRight);
+    }
+
+    // Player pages 1-4 go in first, then the nine library pages; both stacks keep their order.
+    m_player = new PlayerPages(m_context.fonts, MainWindow, this);
+    m_library = new LibraryPane(m_context.fonts, MainWindow, this);
+    m_panes = new PaneController(MainWindow, m_context.application_path, m_settings, this);
+    m_search = std::make_unique<LibrarySearch>(m_analyser, m_library, MainWindow);
+    m_collections = std::make_unique<CollectionBrowser>(m_context, m_db, m_library, MainWindow, m_settings,
+                                                        [this] { lviewFilter(); });
+    m_collections->videoAdded = [this] { videoModelChange(); };
+    m_collections->titleAdded = [this] { titleModelChange(); };
+    for (int section = 0; section < Section::Count; ++section)
+        m_library->button(section)->setHidden(section < Section::Collections);
+
+    ScnsModel = new ScnsModelClass(this);
+    ScnsView = new QScnsListViewClass(m_context.fonts);
+    ScnsView->setObjectName(QStringLiteral("ScnsView"));
+    ScnsView->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    ScnsView->setModel(ScnsModel);
+    if (auto *grid = formChild<QGridLayout>(MainWindow, QStringLiteral("verticalLayout_5"))) {
+        grid->addWidget(ScnsView, 3, 0, 1, 1);
+        grid->setAlignment(Qt::AlignCenter);
+    }
+
+    auto onAction = [MainWindow](const char *name, auto handler) {
+        if (auto *action = formChild<QAction>(MainWindow, QString::fromLatin1(name)))
+            QObject::connect(action, &QAction::triggered, action, handler);
+    };
+    onAction("closeAppAction", [] { QCoreApplication::exit(0); });
+    onAction("action_20", [this](bool checked) { themLD(checked); });
+    onAction("actionswichColor", [this](bool checked) { themLD(checked); });
+    onAction("action_26", [this] { DefaultDocs(); });
+    onAction("action_21", [this](bool checked) { showhideMedia(checked); });
+    onAction("action_22", [this](bool checked) { showhideScens(checked); });
+    onAction("action_23", [this](bool checked) { showhidePlayer(checked); });
+    onAction("actionInfo", [this] { about(); });
+    onAction("action_16", [this] { about(); });
+    onAction("supportEmail_action", [this] { supportView(); });
+
+    connect(m_panes, &PaneController::playerControlsRequested, this, &MainUi::showhidePlayerCtrl);
+    if (auto *toggle = formChild<QAbstractButton>(MainWindow, QStringLiteral("btnPlayerCtrlVis"))) {
+        connect(toggle, &QAbstractButton::clicked, this, &MainUi::showhidePlayerCtrl);
+        auto *f5 = new QShortcut(QKeySequence(QStringLiteral("F5")), MainWindow);
+        connect(f5, &QShortcut::activated, toggle, &QAbstractButton::click);
+    }
+
+    if (auto *edit = formChild<QLineEdit>(MainWindow, QStringLiteral("lineEdit"))) {
+        connect(edit, &QLineEdit::returnPressed, this, [this] { lviewFilter(); });
+        connect(edit, &QLineEdit::textEdited, this, &MainUi::clearbtnedit);
+    }
+    if (auto *search = formChild<QToolButton>(MainWindow, QStringLiteral("pbSearch"))) {
+        search->setStyleSheet(
+            QStringLiteral("QToolButton {color: #757575; font-size: 18pt; background-color: "
+                           "transparent; padding: 5px; border-radius: 2px;} "
+                           "QToolButton:hover {color: #3daee9;} "));
+        connect(search, &QToolButton::clicked, this, [this] { lviewFilter(); });
+    }
+    connect(m_library->view(Section::Collections), &QListView::doubleClicked, this, &MainUi::loadProduct);
+    connect(m_library->view(Section::Series), &QListView::clicked, this, &MainUi::clkSeries);
+    connect(m_library->model(Section::Video), &QStandardItemModel::layoutChanged, this,
+            &MainUi::videoModelChange);
+    connect(m_library->model(Section::Titles), &QStandardItemModel::layoutChanged, this,
+            &MainUi::titleModelChange);
+}
+
+void MainUi::readSettings()
+{
+    themLD(m_settings->value(QStringLiteral("settings/theam"), false).toBool());
+    showhideMedia(m_settings->value(QStringLiteral("settings/showhideMedia"), true).toBool());
+    showhidePlayer(m_settings->value(QStringLiteral("settings/showhidePlayer"), true).toBool());
+    showhideScens(m_settings->value(QStringLiteral("settings/showhideScens"), true).toBool());
+}
+
+void MainUi::DefaultDocs()
+{
+    m_panes->DefaultDocs();
+}
+
+void MainUi::themLD(bool light)
+{
+    if (m_panes->themLD(light))
+        themIsDark = m_panes->themIsDark();
+}
+
+void MainUi::showhideMedia(bool visible)
+{
+    m_panes->showhideMedia(visible);
+}
+
+void MainUi::showhidePlayer(bool visible)
+{
+    m_panes->showhidePlayer(visible);
+}
+
+void MainUi::showhideScens(bool visible)
+{
+    m_panes->showhideScens(visible);
+}
+
+void MainUi::showhidePlayerCtrl(bool visible)
+{
+    m_player->showhidePlayerCtrl(visible);
+}
+
+void MainUi::about()
+{
+    const StoreResult<ProductRow> product = m_db.product();
+    AboutWindow window(product.value.Info, m_window);
+    MessageSeam::exec(&window);
+}
+
+void MainUi::supportView()
+{
+    m_panes->supportView();
+}
+
+bool MainUi::load(const QStringList &paths)
+{
+    return m_collections->load(paths);
+}
+
+void MainUi::loadProduct(const QModelIndex &index)
+{
+    m_collections->loadProduct(index);
+}
+
+void MainUi::loadProductByUIN(const QString &uin)
+{
+    m_collections->loadProductByUIN(uin);
+}
+
+void MainUi::loadHTML(const QString &folder)
+{
+    m_collections->loadHTML(folder);
+}
+
+void MainUi::videoModelChange()
+{
+    m_library->button(Section::Video)->setVisible(true);
+}
+
+void MainUi::titleModelChange()
+{
+    m_library->button(Section::Titles)->setVisible(true);
+}
+
+void MainUi::chngmedia(int idx)
+{
+    m_library->chngmedia(idx);
+}
+
+void MainUi::swichMedia()
+{
+    m_library->swichMedia(sender());
+}
+
+int MainUi::getCurMediaIdx() const
+{
+    return m_library->getCurMediaIdx();
+}
+
+QString MainUi::lviewFilter()
+{
+    return m_search->lviewFilter();
+}
+
+void MainUi::clearbtnedit(const QString &text)
+{
+    if (text.isEmpty())
+        lviewFilter();
+}
+
+void MainUi::clkSeries(const QModelIndex &)
+{
+    lviewFilter();
+}

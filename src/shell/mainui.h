@@ -1,0 +1,90 @@
+#pragma once
+
+#include <memory>
+
+#include <QMainWindow>
+#include <QModelIndex>
+
+class CollectionBrowser;
+class LibraryPane;
+class LibrarySearch;
+class MorphAnalyzer;
+class NewDB_ORM;
+class PaneController;
+class PlayerPages;
+class QScnsListViewClass;
+class QSettings;
+class QStandardItemModel;
+class ScnsModelClass;
+struct AppContext;
+
+// The window's single controller. It keeps the handler names the form, the shortcuts and the
+// remote control use, and routes each to the subsystem that owns the behaviour.
+class MainUi : public QMainWindow
+{
+    Q_OBJECT
+public:
+    MainUi(AppContext &context, NewDB_ORM &db, const MorphAnalyzer *analyser, QSettings *settings,
+           QMainWindow *MainWindow);
+    ~MainUi() override;
+
+    // Completes the window loaded from the form: views, models, pages, wiring, shortcuts.
+    void setupUi(QMainWindow *MainWindow);
+    void readSettings();
+
+    // Panes, themes and help.
+    void DefaultDocs();
+    void themLD(bool light);
+    void showhideMedia(bool visible);
+    void showhidePlayer(bool visible);
+    void showhideScens(bool visible);
+    void about();
+    void supportView();
+    void showhidePlayerCtrl(bool visible);
+
+    // Collections. load returns false when no collection was found (the user has been told).
+    bool load(const QStringList &paths);
+    void loadProduct(const QModelIndex &index);
+    void loadProductByUIN(const QString &uin);
+    void loadHTML(const QString &folder);
+    void videoModelChange();
+    void titleModelChange();
+
+    // Sections.
+    void chngmedia(int idx);
+    void swichMedia();
+    int getCurMediaIdx() const;
+
+    // Search.
+    QString lviewFilter();
+    void clearbtnedit(const QString &text);
+    void clkSeries(const QModelIndex &index);
+
+    // The form's window, its library and player, for the parts that need their widgets.
+    QMainWindow *mainWindow() const { return m_window; }
+    LibraryPane *library() const { return m_library; }
+    PlayerPages *player() const { return m_player; }
+    PaneController *panes() const { return m_panes; }
+    CollectionBrowser *collections() const { return m_collections.get(); }
+    QStandardItemModel *model(int section) const;
+
+    bool themIsDark = true;
+    qint64 timeIN = 0;
+    qint64 timeOut = 0;
+    QString scnFileName;
+
+    QScnsListViewClass *ScnsView = nullptr;
+    ScnsModelClass *ScnsModel = nullptr;
+
+private:
+    AppContext &m_context;
+    NewDB_ORM &m_db;
+    const MorphAnalyzer *m_analyser;
+    QSettings *m_settings;
+    QMainWindow *m_window;
+    LibraryPane *m_library = nullptr;
+    PlayerPages *m_player = nullptr;
+    PaneController *m_panes = nullptr;
+    std::unique_ptr<LibrarySearch> m_search;
+    std::unique_ptr<CollectionBrowser> m_collections;
+};

@@ -1,0 +1,234 @@
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDockWidget>
+#include <QFile>
+#include <QMainWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QUrlQuery>
+#include <QtTest>
+
+#include "collectionfixture.h"
+#include "library/aboutwindow.h"
+#include "library/panecontroller.h"
+#include "shell/loventaapp.h"
+#include "shell/mainui.h"
+#include "shell/messageseam.h"
+
+// Catches the mailto link the program hands to the desktop.
+class MailCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+class TestPanes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void themeSurvivesRestart();
+    void unreadableThemeChangesNothing();
+    void controlsToggleFollowsPanes_data();
+    void controlsToggleFollowsPanes();
+    void hiddenPaneSurvivesRestart();
+    void defaultDocsAfterFloating();
+    void aboutShowsInfoWithoutFollowingLinks();
+    void supportMail();
+
+private:
+    std::optional<int> start();
+    QMainWindow *window() const { return m_app->mainWindow(); }
+    template <typename T> T *child(const char *name) const
+    {
+        return window()->findChild<T *>(QString::fromLatin1(name));
+    }
+
+    QTemporaryDir *m_dir = nullptr;
+    LoventaApp *m_app = nullptr;
+};
+
+void TestPanes::initTestCase()
+{
+    QCoreApplication::setApplicationName(QString::fromUtf8("Ловента"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("Tarvinel"));
+}
+
+void TestPanes::init()
+{
+    QSettings().clear();
+    QSettings().sync();
+    m_dir = new QTemporaryDir;
+    QVERIFY(linkDataFiles(m_dir->path()));
+    QDir(m_dir->path()).mkdir(QStringLiteral("dbs"));
+    FixtureCollection c;
+    c.product.Uin = QStringLiteral("U1");
+    c.product.Name = QString::fromUtf8("Природа");
+    c.product.Info = QString::fromUtf8("<h1>Пособие</h1><p><a href=\"https://example.org/x\">ссылка</a></p>");
+    QCOMPARE(writeCollection(m_dir->filePath(QStringLiteral("dbs/one.db")), c), QString());
+    MessageSeam::setAnswerer([](const MessageRequest &) { return QMessageBox::Ok; });
+}
+
+void TestPanes::cleanup()
+{
+    delete m_app;
+    m_app = nullptr;
+    delete m_dir;
+    MessageSeam::setAnswerer({});
+    MessageSeam::setDialogAnswerer({});
+}
+
+std::optional<int> TestPanes::start()
+{
+    delete m_app;
+    m_app = new LoventaApp(nullptr, m_dir->path());
+    return m_app->start({});
+}
+
+static QString fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void TestPanes::themeSurvivesRestart()
+{
+    QCOMPARE(start(), std::nullopt);
+    QCOMPARE(qApp->styleSheet(), fileText(m_dir->filePath(QStringLiteral("css/QTDark.css"))));
+    child<QAction>("action_20")->trigger();
+    QVERIFY(m_app->ui()->themIsDark);
+    QVERIFY(child<QAction>("actionswichColor")->isChecked());
+
+    QCOMPARE(start(), std::nullopt);
+    QCOMPARE(qApp->styleSheet(), fileText(m_dir->filePath(QStringLiteral("css/QTLight.css"))));
+    QVERIFY(child<QAction>("action_20")->isChecked());
+    QVERIFY(child<QAction>("actionswichColor")->isChecked());
+    QCOMPARE(QSettings().value(QStringLiteral("settings/theam")), QVariant(true));
+}
+
+void TestPanes::unreadableThemeChangesNothing()
+{
+    QCOMPARE(start(), std::nullopt);
+    const QString dark = qApp->styleSheet();
+    // The data folder is a link; replace it with a folder that lacks the light sheet.
+    QFile::remove(m_dir->filePath(QStringLiteral("css")));
+    QDir(m_dir->path()).mkdir(QStringLiteral("css"));
+    m_app->ui()->themLD(true);
+    QCOMPARE(qApp->styleSheet(), dark);
+    QVERIFY(!m_app->ui()->themIsDark);
+    QVERIFY(!child<QAction>("action_20")->isChecked());
+    QCOMPARE(QSettings().value(QStringLiteral("settings/theam")), QVariant(false));
+}
+
+void TestPanes::controlsToggleFollowsPanes_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("dock");
+    QTest::newRow("player pane") << QStringLiteral("action_23") << QStringLiteral("playerDockWidget");
+    QTest::newRow("scenario pane") << QStringLiteral("action_22") << QStringLiteral("scenseDockWidget");
+}
+
+void TestPanes::controlsToggleFollowsPanes()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, dock);
+    QCOMPARE(start(), std::nullopt);
+    auto *toggle = child<QAbstractButton>("btnPlayerCtrlVis");
+    auto *controls = child<QWidget>("playerControl");
+    // The presenter hid the control panels; hiding a pane must bring them back.
+    toggle->click();
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(controls->isHidden());
+
+    window()->findChild<QAction *>(action)->trigger();
+    QVERIFY(window()->findChild<QDockWidget *>(dock)->isHidden());
+    QVERIFY(!window()->findChild<QAction *>(action)->isChecked());
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(!toggle->isEnabled());
+    QVERIFY(!controls->isHidden());
+
+    window()->findChild<QAction *>(action)->trigger();
+    QVERIFY(!window()->findChild<QDockWidget *>(dock)->isHidden());
+    QVERIFY(toggle->isChecked());
+    QVERIFY(toggle->isEnabled());
+}
+
+void TestPanes::hiddenPaneSurvivesRestart()
+{
+    QCOMPARE(start(), std::nullopt);
+    child<QAction>("action_21")->trigger();
+    QVERIFY(child<QDockWidget>("mediaDockWidget")->isHidden());
+    QCOMPARE(start(), std::nullopt);
+    QVERIFY(child<QDockWidget>("mediaDockWidget")->isHidden());
+    QVERIFY(!child<QAction>("action_21")->isChecked());
+}
+
+void TestPanes::defaultDocsAfterFloating()
+{
+    QCOMPARE(start(), std::nullopt);
+    auto *media = child<QDockWidget>("mediaDockWidget");
+    auto *player = child<QDockWidget>("playerDockWidget");
+    auto *scens = child<QDockWidget>("scenseDockWidget");
+    media->setFloating(true);
+    media->move(10, 10);
+    window()->addDockWidget(Qt::RightDockWidgetArea, player);
+    scens->setFloating(true);
+
+    child<QAction>("action_26")->trigger();
+    QVERIFY(!media->isFloating());
+    QVERIFY(!player->isFloating());
+    QVERIFY(!scens->isFloating());
+    QCOMPARE(window()->dockWidgetArea(media), Qt::RightDockWidgetArea);
+    QCOMPARE(window()->dockWidgetArea(player), Qt::LeftDockWidgetArea);
+    QCOMPARE(window()->dockWidgetArea(scens), Qt::LeftDockWidgetArea);
+    QTRY_VERIFY(player->geometry().center().y() < scens->geometry().center().y());
+}
+
+void TestPanes::aboutShowsInfoWithoutFollowingLinks()
+{
+    QCOMPARE(start(), std::nullopt);
+    QString shown;
+    QString title;
+    bool opensLinks = true;
+    MessageSeam::setDialogAnswerer([&](QDialog *dialog) {
+        title = dialog->windowTitle();
+        auto *browser = dialog->findChild<QTextBrowser *>();
+        shown = browser->toPlainText();
+        opensLinks = browser->openLinks() || browser->openExternalLinks();
+        return int(QDialog::Accepted);
+    });
+    QVERIFY(child<QAction>("actionInfo")->isEnabled());
+    child<QAction>("actionInfo")->trigger();
+    QCOMPARE(title, QString::fromUtf8("О пособии"));
+    QVERIFY(shown.contains(QString::fromUtf8("Пособие")));
+    QVERIFY(!opensLinks);
+}
+
+void TestPanes::supportMail()
+{
+    QCOMPARE(start(), std::nullopt);
+    MailCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+    child<QAction>("supportEmail_action")->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    QCOMPARE(catcher.urls.size(), 1);
+    const QUrl url = catcher.urls.first();
+    QCOMPARE(url.scheme(), QStringLiteral("mailto"));
+    QCOMPARE(url.path(), m_app->ui()->panes()->supportAddress());
+    QVERIFY(!url.path().isEmpty());
+    QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+             QString::fromUtf8("Вопрос по Ловента (версия 4.8): Природа"));
+}
+
+QTEST_MAIN(TestPanes)
+#include "tst_panes.moc"

@@ -1,0 +1,418 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QListView>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "collectionfixture.h"
+#include "library/librarypane.h"
+#include "shell/appcontext.h"
+#include "shell/loventaapp.h"
+#include "shell/mainui.h"
+#include "shell/messageseam.h"
+#include "store/itemroles.h"
+
+namespace {
+
+FixtureCollection collection(const QString &uin, const QString &name, const QString &series)
+{
+    FixtureCollection c;
+    c.product.Uin = uin;
+    c.product.Name = name;
+    c.product.Series = series;
+    c.product.Info = QStringLiteral("<p>Описание</p>");
+    return c;
+}
+
+// A collection with content of every kind: two fragments of a film whose file exists and one of a
+// film whose file does not.
+FixtureCollection richCollection(const QString &uin, const QString &name)
+{
+    FixtureCollection c = collection(uin, name, QStringLiteral("Окружающий мир"));
+    c.films = {
+        {QStringLiteral("F1"), QStringLiteral("Лес"), {}, {}, {}, {}, QStringLiteral("0:00:02"), {}, {}},
+        {QStringLiteral("F2"), QStringLiteral("Река"), {}, {}, {}, {}, QStringLiteral("0:00:02"), {}, {}}};
+    c.filmFiles = QStringList{QStringLiteral("F1")};
+    c.videos = {{QStringLiteral("V1"),
+                 QStringLiteral("F1"),
+                 QStringLiteral("Кошка и собака"),
+                 QStringLiteral("0:00:00"),
+                 QStringLiteral("0:00:01"),
+                 QStringLiteral("0:00:01"),
+                 pngBytes(300, 200, Qt::red),
+                 {}},
+                {QStringLiteral("V2"),
+                 QStringLiteral("F1"),
+                 QStringLiteral("Белка"),
+                 QStringLiteral("0:00:01"),
+                 QStringLiteral("0:00:02"),
+                 QStringLiteral("0:00:01"),
+                 {},
+                 {}},
+                {QStringLiteral("V3"),
+                 QStringLiteral("F2"),
+                 QStringLiteral("Бобр"),
+                 QStringLiteral("0:00:00"),
+                 QStringLiteral("0:00:01"),
+                 QStringLiteral("0:00:01"),
+                 {},
+                 {}}};
+    c.images = {{QStringLiteral("I1"), QStringLiteral("Берёза"), pngBytes(40, 30, Qt::green)}};
+    c.texts = {{QStringLiteral("T1"), QStringLiteral("<b>Глава 1</b>"), {}, {}}};
+    c.quizzes = {
+        {QStringLiteral("Q1"), QStringLiteral("Кто живёт в лесу?"), QStringLiteral("Лиса\nКит"),
+         QStringLiteral("Лиса"), 0},
+        {QStringLiteral("Q2"), QStringLiteral("Скрытый"), QStringLiteral("а\nб"), QStringLiteral("а"), -1}};
+    return c;
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void noCollection_data();
+    void noCollection();
+    void oneCollection();
+    void settingsAfterFirstStart();
+    void seriesFirst();
+    void duplicateUin();
+    void brokenCollectionsAreSkipped();
+    void commandLine_data();
+    void commandLine();
+    void missingForm();
+    void sectionHeaders_data();
+    void sectionHeaders();
+    void dragCarriesWholeRecord();
+
+private:
+    QString addCollection(const QString &file, const FixtureCollection &c);
+    std::optional<int> start(const QStringList &args = {});
+    QString text(const char *label) const;
+    bool shown(const char *button) const;
+
+    QTemporaryDir *m_dir = nullptr;
+    LoventaApp *m_app = nullptr;
+    QList<MessageRequest> m_messages;
+};
+
+void TestStartup::initTestCase()
+{
+    QCoreApplication::setApplicationName(QString::fromUtf8("Ловента"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("Tarvinel"));
+    if (makeFilm(QDir::temp().filePath(QStringLiteral("loventa-probe.mp4"))).isEmpty())
+        QSKIP("ffmpeg is needed to make the film fixtures");
+}
+
+void TestStartup::init()
+{
+    QSettings().clear();
+    QSettings().sync();
+    m_dir = new QTemporaryDir;
+    QVERIFY(linkDataFiles(m_dir->path()));
+    QDir(m_dir->path()).mkdir(QStringLiteral("dbs"));
+    m_messages.clear();
+    MessageSeam::setAnswerer([this](const MessageRequest &r) {
+        m_messages << r;
+        return QMessageBox::Ok;
+    });
+}
+
+void TestStartup::cleanup()
+{
+    delete m_app;
+    m_app = nullptr;
+    delete m_dir;
+    MessageSeam::setAnswerer({});
+}
+
+QString TestStartup::addCollection(const QString &file, const FixtureCollection &c)
+{
+    const QString path = m_dir->filePath(QStringLiteral("dbs/") + file);
+    const QString error = writeCollection(path, c);
+    if (!error.isEmpty())
+        qWarning("%s", qPrintable(error));
+    return path;
+}
+
+std::optional<int> TestStartup::start(const QStringList &args)
+{
+    m_app = new LoventaApp(nullptr, m_dir->path());
+    return m_app->start(args);
+}
+
+QString TestStartup::text(const char *label) const
+{
+    return m_app->mainWindow()->findChild<QLabel *>(QString::fromLatin1(label))->text();
+}
+
+bool TestStartup::shown(const char *button) const
+{
+    return !m_app->mainWindow()->findChild<QAbstractButton *>(QString::fromLatin1(button))->isHidden();
+}
+
+void TestStartup::noCollection_data()
+{
+    QTest::addColumn<QStringList>("registered");
+    QTest::newRow("nothing installed") << QStringList();
+    QTest::newRow("registered files all gone")
+        << QStringList{QStringLiteral("/nonexistent/a.db"), QStringLiteral("/nonexistent/b.db")};
+}
+
+void TestStartup::noCollection()
+{
+    QFETCH(QStringList, registered);
+    // A collection in "dbs" must not be found while others are registered.
+    if (!registered.isEmpty())
+        addCollection(QStringLiteral("found.db"), collection(QStringLiteral("U"), QStringLiteral("N"), {}));
+    QSettings settings;
+    for (int i = 0; i < registered.size(); ++i)
+        settings.setValue(QStringLiteral("settings/prpath/K%1").arg(i), registered.at(i));
+    settings.sync();
+
+    QCOMPARE(start(), std::optional<int>(0));
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages.first().icon, QMessageBox::Critical);
+    QCOMPARE(m_messages.first().title, QString::fromUtf8("Внимание!"));
+    QCOMPARE(m_messages.first().text,
+             QString::fromUtf8("Нет установленных пособий или их расположение не доступно.\n\n"
+                               "Если пособия установленны, то переустановите их."));
+    QSettings after;
+    after.beginGroup(QStringLiteral("settings/prpath"));
+    QCOMPARE(after.childKeys().size(), registered.size());
+}
+
+void TestStartup::oneCollection()
+{
+    const QString path = addCollection(QStringLiteral("one.db"),
+                                       richCollection(QStringLiteral("U1"), QStringLiteral("Природа")));
+    QCOMPARE(start(), std::nullopt);
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(m_app->mainWindow()->windowTitle(), QString::fromUtf8("Ловента (версия 4.8): Природа"));
+    QCOMPARE(text("PrjName_Title"), QString::fromUtf8("Природа"));
+    QCOMPARE(text("labRazdelName"), QString::fromUtf8("Видеофрагменты"));
+    QCOMPARE(text("labItmCount"), QStringLiteral("3/3"));
+    QVERIFY(!shown("pbSeries"));
+    QVERIFY(!shown("pbDBList"));
+    for (const char *b : {"pbVideo", "pbImg", "pbFilms", "pbTitles", "pbQuest"})
+        QVERIFY2(shown(b), b);
+    QVERIFY(!shown("pbAudio"));
+    QVERIFY(!shown("pbMediaHtml"));
+    QCOMPARE(m_app->context().ProductUrl, path);
+
+    // The fragment and the film whose file is missing are listed but cannot be chosen.
+    const QStandardItemModel *videos = m_app->ui()->model(Section::Video);
+    QCOMPARE(videos->item(0)->text(), QString::fromUtf8("Кошка и собака"));
+    QVERIFY(videos->item(0)->isEnabled());
+    QVERIFY(!videos->item(2)->isEnabled());
+    QVERIFY(!videos->item(2)->isSelectable());
+    QVERIFY(!m_app->ui()->model(Section::Films)->item(1)->isEnabled());
+    // The question kept out of the library.
+    QCOMPARE(m_app->ui()->model(Section::Questions)->rowCount(), 1);
+}
+
+void TestStartup::settingsAfterFirstStart()
+{
+    const QString path =
+        addCollection(QStringLiteral("one.db"), collection(QStringLiteral("U1"), QStringLiteral("Н"), {}));
+    QCOMPARE(start(), std::nullopt);
+    QSettings settings;
+    QCOMPARE(settings.value(QStringLiteral("settings/theam")), QVariant(false));
+    for (const char *key : {"settings/showhideMedia", "settings/showhidePlayer", "settings/showhideScens"})
+        QCOMPARE(settings.value(QString::fromLatin1(key)), QVariant(true));
+    QCOMPARE(settings.value(QStringLiteral("settings/prpath/U1")).toString(), path);
+    QVERIFY(m_app->ui()->themIsDark == false);
+}
+
+void TestStartup::seriesFirst()
+{
+    addCollection(QStringLiteral("a.db"),
+                  collection(QStringLiteral("A"), QStringLiteral("Азбука"), QStringLiteral("Родной язык")));
+    addCollection(QStringLiteral("b.db"), collection(QStringLiteral("B"), QStringLiteral("Бабочки"),
+                                                     QStringLiteral("Окружающий мир")));
+    addCollection(QStringLiteral("c.db"),
+                  collection(QStringLiteral("C"), QStringLiteral("Буквы"), QStringLiteral("Родной язык")));
+    QCOMPARE(start(), std::nullopt);
+    QCOMPARE(text("labRazdelName"), QString::fromUtf8("Серии"));
+    const QStandardItemModel *series = m_app->ui()->model(Section::Series);
+    QCOMPARE(series->rowCount(), 2);
+    QCOMPARE(m_app->context().ProdDict.size(), 3);
+
+    // Nothing is chosen yet: every collection row is hidden and so is its section button.
+    QListView *collections = m_app->ui()->library()->view(Section::Collections);
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(collections->isRowHidden(row));
+    QVERIFY(!shown("pbDBList"));
+    QVERIFY(shown("pbSeries"));
+
+    // Clicking a series shows its collections at once.
+    QListView *seriesView = m_app->ui()->library()->view(Section::Series);
+    const QModelIndex first = series->index(0, 0);
+    seriesView->selectionModel()->select(first, QItemSelectionModel::Select);
+    m_app->ui()->clkSeries(first);
+    QVERIFY(shown("pbDBList"));
+    const QString chosen = series->item(0)->text();
+    int visible = 0;
+    for (int row = 0; row < 3; ++row) {
+        const bool match =
+            m_app->ui()->model(Section::Collections)->item(row)->data(Role::Series).toString() == chosen;
+        QCOMPARE(!collections->isRowHidden(row), match);
+        visible += match;
+    }
+    QVERIFY(visible > 0);
+}
+
+void TestStartup::duplicateUin()
+{
+    addCollection(QStringLiteral("a.db"), collection(QStringLiteral("SAME"), QStringLiteral("Первая"), {}));
+    addCollection(QStringLiteral("b.db"), collection(QStringLiteral("SAME"), QStringLiteral("Вторая"), {}));
+    QCOMPARE(start(), std::nullopt);
+    QCOMPARE(m_app->ui()->model(Section::Collections)->rowCount(), 2);
+    QCOMPARE(m_app->context().ProdDict.size(), 1);
+    QVERIFY(!shown("pbSeries"));
+    QVERIFY(!shown("pbDBList"));
+    QVERIFY(m_app->mainWindow()->windowTitle().startsWith(QString::fromUtf8("Ловента (версия 4.8): ")));
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("settings/prpath"));
+    QCOMPARE(settings.childKeys(), QStringList{QStringLiteral("SAME")});
+    QCOMPARE(settings.value(QStringLiteral("SAME")).toString(),
+             m_app->context().ProdDict.value(QStringLiteral("SAME")).second);
+}
+
+void TestStartup::brokenCollectionsAreSkipped()
+{
+    const QString good = addCollection(QStringLiteral("good.db"),
+                                       richCollection(QStringLiteral("G"), QStringLiteral("Хорошая")));
+    const QString empty = addCollection(QStringLiteral("noproduct.db"), FixtureCollection());
+    QFile junk(m_dir->filePath(QStringLiteral("dbs/junk.db")));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("this is not a database at all, just some text that is long enough");
+    junk.close();
+    QSettings settings;
+    settings.setValue(QStringLiteral("settings/prpath/GONE"), m_dir->filePath(QStringLiteral("gone.db")));
+    settings.setValue(QStringLiteral("settings/prpath/G"), good);
+    settings.setValue(QStringLiteral("settings/prpath/E"), empty);
+    settings.setValue(QStringLiteral("settings/prpath/J"), junk.fileName());
+    settings.sync();
+
+    QCOMPARE(start(), std::nullopt);
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(m_app->context().ProdDict.keys(), QStringList{QStringLiteral("G")});
+    QCOMPARE(m_app->mainWindow()->windowTitle(), QString::fromUtf8("Ловента (версия 4.8): Хорошая"));
+    QSettings after;
+    after.beginGroup(QStringLiteral("settings/prpath"));
+    QCOMPARE(after.childKeys(), QStringList{QStringLiteral("G")});
+}
+
+void TestStartup::commandLine_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("title");
+    const QString start = QString::fromUtf8("Ловента. (версия 4.8)");
+    QTest::newRow("collection UIN") << QStringLiteral("B")
+                                    << QString::fromUtf8("Ловента (версия 4.8): Бабочки");
+    QTest::newRow("neither path nor UIN") << QStringLiteral("nonsense") << start;
+    QTest::newRow("existing path that is also no UIN") << QStringLiteral("@dir") << start;
+}
+
+void TestStartup::commandLine()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, title);
+    addCollection(QStringLiteral("a.db"),
+                  collection(QStringLiteral("A"), QStringLiteral("Азбука"), QStringLiteral("С")));
+    addCollection(QStringLiteral("b.db"),
+                  collection(QStringLiteral("B"), QStringLiteral("Бабочки"), QStringLiteral("С")));
+    if (argument == QLatin1String("@dir"))
+        argument = m_dir->path();
+    QCOMPARE(start({argument}), std::nullopt);
+    QCOMPARE(m_app->mainWindow()->windowTitle(), title);
+}
+
+void TestStartup::missingForm()
+{
+    QFile::remove(m_dir->filePath(QStringLiteral("MediaEditorMain4.ui")));
+    addCollection(QStringLiteral("a.db"), collection(QStringLiteral("A"), QStringLiteral("Азбука"), {}));
+    QCOMPARE(start(), std::optional<int>(1));
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages.first().icon, QMessageBox::Critical);
+    QVERIFY(m_messages.first().text.contains(QStringLiteral("MediaEditorMain4.ui")));
+}
+
+void TestStartup::sectionHeaders_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<bool>("searchShown");
+    QTest::newRow("video") << 0 << QString::fromUtf8("Видеофрагменты") << QStringLiteral("3/3") << true;
+    QTest::newRow("audio, empty") << 1 << QString::fromUtf8("Звуковые фрагменты") << QStringLiteral("0/0")
+                                  << true;
+    QTest::newRow("images") << 2 << QString::fromUtf8("Изображения") << QStringLiteral("1/1") << true;
+    QTest::newRow("films count alone") << 3 << QString::fromUtf8("Фильмы") << QStringLiteral("2") << false;
+    QTest::newRow("titles") << 4 << QString::fromUtf8("Титры") << QStringLiteral("1/1") << true;
+    QTest::newRow("questions") << 5 << QString::fromUtf8("Вопросы") << QStringLiteral("1/1") << true;
+    QTest::newRow("html, empty") << 6 << QStringLiteral("HTML") << QStringLiteral("0/0") << true;
+    QTest::newRow("collections") << 7 << QString::fromUtf8("Выпуски") << QStringLiteral("1/1") << true;
+    QTest::newRow("series") << 8 << QString::fromUtf8("Серии") << QStringLiteral("1/1") << false;
+}
+
+void TestStartup::sectionHeaders()
+{
+    QFETCH(int, section);
+    QFETCH(QString, title);
+    QFETCH(QString, count);
+    QFETCH(bool, searchShown);
+    addCollection(QStringLiteral("one.db"), richCollection(QStringLiteral("U1"), QStringLiteral("Природа")));
+    QCOMPARE(start(), std::nullopt);
+    // Collections stay hidden until their series is chosen.
+    QListView *seriesView = m_app->ui()->library()->view(Section::Series);
+    seriesView->selectionModel()->select(m_app->ui()->model(Section::Series)->index(0, 0),
+                                         QItemSelectionModel::Select);
+    m_app->ui()->lviewFilter();
+    // Switching by the stacked widget, as the remote control does, runs the same header code.
+    m_app->ui()->library()->stack()->setCurrentIndex(section);
+    QCOMPARE(m_app->ui()->getCurMediaIdx(), section);
+    QCOMPARE(text("labRazdelName"), title);
+    QCOMPARE(text("labItmCount"), count);
+    QCOMPARE(!m_app->mainWindow()->findChild<QWidget *>(QStringLiteral("SearchLayout"))->isHidden(),
+             searchShown);
+    QVERIFY(m_app->ui()->library()->button(section)->isChecked());
+}
+
+void TestStartup::dragCarriesWholeRecord()
+{
+    addCollection(QStringLiteral("one.db"), richCollection(QStringLiteral("U1"), QStringLiteral("Природа")));
+    QCOMPARE(start(), std::nullopt);
+    for (int section : {Section::Video, Section::Questions}) {
+        QStandardItemModel *source = m_app->ui()->model(section);
+        const QModelIndex index = source->index(0, 0);
+        std::unique_ptr<QMimeData> mime(source->mimeData({index}));
+        QStandardItemModel target;
+        QVERIFY(target.dropMimeData(mime.get(), Qt::CopyAction, 0, 0, QModelIndex()));
+        QCOMPARE(target.rowCount(), 1);
+        const QMap<int, QVariant> sent = source->itemData(index);
+        const QMap<int, QVariant> got = target.itemData(target.index(0, 0));
+        for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Role::UIN), int(Role::MType),
+                         int(Role::FOU), int(Role::ProductUrl), int(Role::ProductUin)})
+            QCOMPARE(got.value(role), sent.value(role));
+        QCOMPARE(got.keys(), sent.keys());
+        QCOMPARE(target.item(0)->flags(), source->item(0)->flags());
+        QCOMPARE(source->rowCount(), section == Section::Video ? 3 : 1);
+    }
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
