@@ -117,7 +117,8 @@ QString htmlPlainText(const QString &html)
     if (const QString *hit = cache.object(html))
         return *hit;
     QTextDocument document;
-    document.setHtml(html);
+    // A "<" that opens no element is text, although Qt's reader would swallow what follows it.
+    document.setHtml(chekHtml(html) ? html : QString(html).replace(QLatin1Char('<'), QLatin1String("&lt;")));
     auto *plain = new QString(document.toPlainText());
     const QString result = *plain;
     cache.insert(html, plain);

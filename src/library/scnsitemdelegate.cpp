@@ -65,6 +65,8 @@ void ScnsItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
     const QString caption = scnsCaption(index.data(Qt::DisplayRole).toString());
     painter->setFont(m_titleFont);
+    // A painter without a pen measures no text.
+    painter->setPen(QColor(Qt::white));
     QRect captionRect = painter->boundingRect(QRect(r.left() + 10, r.top() + 15, 185, 0),
                                               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
     if (captionRect.height() > r.height() - 75)
