@@ -1,5 +1,6 @@
 #include "library/scnsitemdelegate.h"
 
+#include <QCache>
 #include <QPainter>
 
 #include "library/appfonts.h"
@@ -15,6 +16,26 @@ constexpr int padding = 5;
 constexpr int thumbnail = 150;
 constexpr char16_t fileMark = 0xF337;
 constexpr char16_t missingFileMark = 0xF338;
+
+struct CardText
+{
+    QString caption; // what the caption box is measured for
+    QString shown;   // what is drawn in it
+};
+
+// Both texts depend on the slot's name alone; a scenario repaints the same names on every scroll
+// step, and the markup test runs a parser. Painting runs on the GUI thread only.
+CardText cardText(const QString &name)
+{
+    static QCache<QString, CardText> cache(2000);
+    if (const CardText *hit = cache.object(name))
+        return *hit;
+    const QString caption = scnsCaption(name);
+    auto *text = new CardText{caption, scnsCaptionText(caption)};
+    const CardText result = *text;
+    cache.insert(name, text);
+    return result;
+}
 
 QColor shade()
 {
@@ -63,12 +84,12 @@ void ScnsItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     if (option.state & QStyle::State_Selected)
         painter->fillRect(strip, option.palette.highlight());
 
-    const QString caption = scnsCaption(index.data(Qt::DisplayRole).toString());
+    const CardText text = cardText(index.data(Qt::DisplayRole).toString());
     painter->setFont(m_titleFont);
     // A painter without a pen measures no text.
     painter->setPen(QColor(Qt::white));
     QRect captionRect = painter->boundingRect(QRect(r.left() + 10, r.top() + 15, 185, 0),
-                                              Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
+                                              Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text.caption);
     if (captionRect.height() > r.height() - 75)
         captionRect.setHeight(r.height() - 75);
 
@@ -84,7 +105,7 @@ void ScnsItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
                              5);
 
     painter->setPen(QColor(Qt::white));
-    painter->drawText(captionRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, scnsCaptionText(caption));
+    painter->drawText(captionRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text.shown);
 
     painter->setPen(shade());
     const QString duration = shownDuration(index.data(Role::dtime));
