@@ -106,6 +106,7 @@ private slots:
     void invalidIndexPaintsNothing();
     void sizeHints_data();
     void sizeHints();
+    void unsizedViewGetsOneLineRows();
 
 private:
     QImage render(const QAbstractItemDelegate &delegate, const QModelIndex &index, const QSize &size,
@@ -529,6 +530,17 @@ void TestPainters::sizeHints()
         QCOMPARE(grown.height(), hint.height());
     else
         QVERIFY(grown.height() > hint.height() + 50);
+}
+
+void TestPainters::unsizedViewGetsOneLineRows()
+{
+    // Before a view has a width, a title cannot wrap; one word per line would make every row
+    // hundreds of pixels tall.
+    const MediaItemDelegate delegate(m_fonts);
+    const QModelIndex index =
+        addItem(Kind::VideoFragment, QStringLiteral("Строение растительной клетки под микроскопом"))->index();
+    QStyleOptionViewItem option;
+    QCOMPARE(delegate.sizeHint(option, index).height(), 155);
 }
 
 QTEST_MAIN(TestPainters)
