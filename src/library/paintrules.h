@@ -17,8 +17,8 @@ int roundHalfEven(double x);
 int wrappedTextHeight(const QFont &font, int width, const QString &text);
 
 // The plain text of a title read as HTML: tags dropped, character entities resolved, runs of
-// whitespace collapsed. Results are remembered per text, since a list repaints the same titles
-// on every scroll step.
+// whitespace collapsed; a "<" that opens no element stays as it is. Results are remembered per text, since a
+// list repaints the same titles on every scroll step.
 QString htmlPlainText(const QString &html);
 
 // The duration text to draw for role dtime, or an empty text when none should be drawn (unset,
