@@ -1,7 +1,10 @@
+#include <cstdio>
 #include <memory>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "morph/morphanalyzer.h"
 #include "shell/loventaapp.h"
@@ -21,6 +24,8 @@ QString executableDir(const char *argv0)
 
 int main(int argc, char *argv[])
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     const QString appDir = executableDir(argv[0]);
     QString morphError;
     std::unique_ptr<MorphAnalyzer> analyser =
@@ -38,5 +43,12 @@ int main(int argc, char *argv[])
     LoventaApp loventa(analyser.get(), QCoreApplication::applicationDirPath());
     if (const std::optional<int> early = loventa.start(app.arguments().mid(1)))
         return *early;
+    // For measuring start-up: report when the window is up and leave at once.
+    if (qEnvironmentVariableIsSet("LOVENTA_QUIT_AFTER_START")) {
+        QTimer::singleShot(0, &app, [&sinceStart] {
+            std::fprintf(stderr, "loventa: main window shown after %lld ms\n", sinceStart.elapsed());
+            QCoreApplication::quit();
+        });
+    }
     return loventa.exec();
 }
