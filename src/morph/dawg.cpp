@@ -11,11 +11,6 @@ inline uint32_t offsetOf(uint32_t unit)
     return (unit >> 10) << ((unit & extensionBit) >> 6);
 }
 
-inline uint32_t labelOf(uint32_t unit)
-{
-    return unit & (isLeafBit | 0xFF);
-}
-
 uint32_t readUint32(const unsigned char *p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -49,17 +44,6 @@ bool Dawg::attach(const unsigned char *data, qint64 size, QString *error)
     m_unitCount = units;
     m_guide = data + guideAt + 4;
     m_guideCount = guide;
-    return true;
-}
-
-bool Dawg::follow(unsigned char label, uint32_t *index) const
-{
-    if (*index >= m_unitCount)
-        return false;
-    const uint32_t next = *index ^ offsetOf(m_units[*index]) ^ label;
-    if (next >= m_unitCount || labelOf(m_units[next]) != label)
-        return false;
-    *index = next;
     return true;
 }
 

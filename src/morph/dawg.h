@@ -17,7 +17,17 @@ public:
     bool attach(const unsigned char *data, qint64 size, QString *error);
 
     // Moves index along one transition; false when there is none.
-    bool follow(unsigned char label, uint32_t *index) const;
+    bool follow(unsigned char label, uint32_t *index) const
+    {
+        if (*index >= m_unitCount)
+            return false;
+        const uint32_t unit = m_units[*index];
+        const uint32_t next = *index ^ ((unit >> 10) << ((unit & (1u << 9)) >> 6)) ^ label;
+        if (next >= m_unitCount || (m_units[next] & ((1u << 31) | 0xFF)) != label)
+            return false;
+        *index = next;
+        return true;
+    }
     bool follow(const unsigned char *bytes, int length, uint32_t *index) const;
     bool hasValue(uint32_t index) const;
     // The integer stored at a key's end (for integer-valued automata).

@@ -369,6 +369,12 @@ int MorphAnalyzer::bestDictionaryMatch(const Lookup &lookup, bool productiveOnly
         hasWord[v] = m_probabilities.follow(lookup.variants[v], lookup.variantLength[v], &wordIndex[v]) &&
                      m_probabilities.follow(':', &wordIndex[v]);
     }
+    // Tags of one word share long beginnings ("NOUN,inan,masc sing,"): the walk resumes where the
+    // previous tag of the same spelling parted from this one.
+    uint32_t states[128];
+    int statesValid = 0;
+    const std::string *previous = nullptr;
+    int previousVariant = -1;
     int best = -1;
     uint32_t bestScore = 0;
     for (int i = 0; i < lookup.matchCount; ++i) {
@@ -377,16 +383,34 @@ int MorphAnalyzer::bestDictionaryMatch(const Lookup &lookup, bool productiveOnly
         if (productiveOnly && !tag.productive)
             continue;
         uint32_t score = certain;
-        uint32_t index = wordIndex[m.variant];
-        uint32_t value = 0;
-        if (hasWord[m.variant] &&
-            m_probabilities.follow(reinterpret_cast<const unsigned char *>(tag.text.data()),
-                                   int(tag.text.size()), &index) &&
-            m_probabilities.hasValue(index) && m_probabilities.value(index, &value))
-            score = value;
+        if (hasWord[m.variant]) {
+            const std::string &text = tag.text;
+            const int length = qMin(int(text.size()), 127);
+            int common = 0;
+            if (previous && previousVariant == m.variant) {
+                const int limit = qMin(statesValid, length);
+                while (common < limit && (*previous)[size_t(common)] == text[size_t(common)])
+                    ++common;
+            } else {
+                states[0] = wordIndex[m.variant];
+            }
+            statesValid = common;
+            uint32_t index = states[common];
+            while (statesValid < length && m_probabilities.follow(uint8_t(text[size_t(statesValid)]), &index))
+                states[++statesValid] = index;
+            previous = &text;
+            previousVariant = m.variant;
+            uint32_t value = 0;
+            if (statesValid == int(text.size()) && m_probabilities.hasValue(index) &&
+                m_probabilities.value(index, &value))
+                score = value;
+        }
         if (best < 0 || score > bestScore) {
             best = i;
             bestScore = score;
+            // Nothing ranks above certain, and ties keep the earlier analysis.
+            if (score >= certain)
+                break;
         }
     }
     return best;
