@@ -37,7 +37,8 @@ int main(int argc, char *argv[])
         p.setProcessEnvironment(env);
         QElapsedTimer clock;
         clock.start();
-        p.start(bin + QStringLiteral("/loventa"), {});
+        // The demo has two collections; naming one opens it, as a teacher's double-click would.
+        p.start(bin + QStringLiteral("/loventa"), {QStringLiteral("LOVENTA-DEMO-PRIRODA")});
         p.waitForFinished(60000);
         const double total = clock.nsecsElapsed() / 1e6;
         const QRegularExpressionMatch m = report.match(QString::fromLocal8Bit(p.readAllStandardError()));

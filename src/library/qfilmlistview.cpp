@@ -17,6 +17,8 @@ QFilmListView::QFilmListView(const AppFonts &fonts, QWidget *parent)
     setDefaultDropAction(Qt::CopyAction);
     setDefaultDropAction(Qt::LinkAction);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Rows are as wide as the list; a sideways scroll bar would only ever move them by a few pixels.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     setSpacing(3);
     setMouseTracking(true);

@@ -20,6 +20,8 @@ QMediaListView::QMediaListView(const AppFonts &fonts, QWidget *parent)
     setDefaultDropAction(Qt::CopyAction);
     setDefaultDropAction(Qt::LinkAction);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Rows are as wide as the list; a sideways scroll bar would only ever move them by a few pixels.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(24);
     setFrameShape(QFrame::NoFrame);
     setSpacing(3);
