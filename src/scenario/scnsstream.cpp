@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include <QFile>
@@ -117,7 +118,12 @@ bool takeUtf8(const uchar *in, qsizetype n, QString *text)
         *text = QString::fromLatin1(reinterpret_cast<const char *>(in), int(n));
         return true;
     }
-    QString result(int(n), Qt::Uninitialized);
+    // Sized exactly: one unit per lead byte, two for a four-byte sequence.
+    qsizetype units = ascii;
+    for (qsizetype i = ascii; i < n; ++i)
+        units += ((in[i] & 0xC0) != 0x80) + (in[i] >= 0xF0);
+    QString result(int(units), Qt::Uninitialized);
+    // Every unit written below belongs to a lead byte counted here, so the writes stay in bounds.
     QChar *out = result.data();
     for (qsizetype i = 0; i < ascii; ++i)
         *out++ = QChar(char16_t(in[i]));
@@ -152,7 +158,6 @@ bool takeUtf8(const uchar *in, qsizetype n, QString *text)
             return false;
         }
     }
-    result.truncate(int(out - result.constData()));
     *text = std::move(result);
     return true;
 }
@@ -175,14 +180,17 @@ private:
 
     struct Entry
     {
+        Entry(Value &&v, int d, qint32 s)
+            : value(std::move(v))
+            , depth(d)
+            , source(s)
+        {
+        }
         Value value;
-        int depth; // 0 for anything but a list
+        int depth;     // 0 for anything but a list
+        qint32 source; // offset of the code that made the value; -1 for a list
     };
-    struct MemoEntry
-    {
-        Value value;
-        bool isList = false;
-    };
+    static constexpr qint32 listSource = -1;
 
     bool take(qsizetype n, const uchar **at)
     {
@@ -196,16 +204,25 @@ private:
     Error append(size_t listAt);
     Error store(quint32 index);
     Error fetch(quint32 index);
+    bool push(const uchar *code, const uchar **fail);
+    bool refuse(Error error)
+    {
+        m_pushError = error;
+        return false;
+    }
 
     const uchar *m_begin;
     const uchar *m_p;
     const uchar *m_end;
     std::vector<Entry> m_stack;
     std::vector<size_t> m_marks;
-    // Writers number the memo from 0 upwards; other indexes go to the sparse map so that a large
-    // index cannot make us allocate a large table.
-    std::vector<MemoEntry> m_memo;
-    std::unordered_map<quint32, MemoEntry> m_sparseMemo;
+    // The memo keeps where a value was made rather than the value: values other than lists never
+    // change, and a fetch is rare next to the store that follows every text and list. Writers number
+    // the memo from 0 upwards; other indexes go to the sparse map so that a large index cannot make
+    // us allocate a large table.
+    std::vector<qint32> m_memo;
+    std::unordered_map<quint32, qint32> m_sparseMemo;
+    Error m_pushError = Error::None;
 };
 
 // Moves the values above listAt into the list there.
@@ -225,7 +242,7 @@ ScnsStream::Error Decoder::append(size_t listAt)
         }
         list.push_back(std::move(item.value));
     }
-    m_stack.resize(listAt + 1);
+    m_stack.erase(m_stack.begin() + std::ptrdiff_t(listAt) + 1, m_stack.end());
     return Error::None;
 }
 
@@ -233,37 +250,98 @@ ScnsStream::Error Decoder::store(quint32 index)
 {
     if (m_stack.size() <= fence())
         return Error::StackUnderflow;
-    const Entry &top = m_stack.back();
-    MemoEntry entry;
-    if (top.value.isList())
-        entry.isList = true;
-    else
-        entry.value = top.value;
+    const qint32 source = m_stack.back().source;
     if (index < m_memo.size())
-        m_memo[index] = std::move(entry);
+        m_memo[index] = source;
     else if (index == m_memo.size())
-        m_memo.push_back(std::move(entry));
+        m_memo.push_back(source);
     else
-        m_sparseMemo[index] = std::move(entry);
+        m_sparseMemo[index] = source;
     return Error::None;
 }
 
 ScnsStream::Error Decoder::fetch(quint32 index)
 {
-    const MemoEntry *entry = nullptr;
+    qint32 source = 0;
     if (index < m_memo.size()) {
-        entry = &m_memo[index];
+        source = m_memo[index];
     } else {
         const auto it = m_sparseMemo.find(index);
-        if (it != m_sparseMemo.end())
-            entry = &it->second;
+        if (it == m_sparseMemo.end())
+            return Error::MemoMissing;
+        source = it->second;
     }
-    if (!entry)
-        return Error::MemoMissing;
-    if (entry->isList)
+    if (source == listSource)
         return Error::MemoHoldsList;
-    m_stack.push_back({entry->value, 0});
-    return Error::None;
+    // The code there was read once already, so reading it again cannot fail.
+    const uchar *resume = m_p;
+    m_p = m_begin + source;
+    const uchar *code = m_p++;
+    const uchar *ignored = nullptr;
+    const bool pushed = push(code, &ignored);
+    m_p = resume;
+    return pushed ? Error::None : Error::MemoMissing;
+}
+
+// Pushes the value that a code makes, for the codes that make one; false, with *fail at the faulty
+// code and the reason in m_pushError, when the bytes are at fault.
+bool Decoder::push(const uchar *code, const uchar **fail)
+{
+    const uchar *at = nullptr;
+    const auto source = qint32(code - m_begin);
+    *fail = code;
+    switch (*code) {
+    case BINUNICODE: {
+        if (!take(4, &at))
+            return refuse(Error::Truncated);
+        const quint32 length = qFromLittleEndian<quint32>(at);
+        if (quint64(length) > quint64(m_end - m_p))
+            return refuse(Error::LengthPastEnd);
+        take(length, &at);
+        QString text;
+        if (!takeUtf8(at, length, &text))
+            return refuse(Error::BadUtf8);
+        m_stack.emplace_back(Value(std::move(text)), 0, source);
+        return true;
+    }
+    case BININT1:
+        if (!take(1, &at))
+            return refuse(Error::Truncated);
+        m_stack.emplace_back(Value(qint64(at[0])), 0, source);
+        return true;
+    case BININT2:
+        if (!take(2, &at))
+            return refuse(Error::Truncated);
+        m_stack.emplace_back(Value(qint64(qFromLittleEndian<quint16>(at))), 0, source);
+        return true;
+    case BININT:
+        if (!take(4, &at))
+            return refuse(Error::Truncated);
+        m_stack.emplace_back(Value(qint64(qFromLittleEndian<qint32>(at))), 0, source);
+        return true;
+    case LONG1: {
+        if (!take(1, &at))
+            return refuse(Error::Truncated);
+        const int n = at[0];
+        if (!take(n, &at))
+            return refuse(Error::LengthPastEnd);
+        if (n <= 8)
+            m_stack.emplace_back(Value(signExtend(at, n)), 0, source);
+        else
+            m_stack.emplace_back(Value::fromTwosComplement(QByteArray(reinterpret_cast<const char *>(at), n)),
+                                 0, source);
+        return true;
+    }
+    case NONE:
+        m_stack.emplace_back(Value(), 0, source);
+        return true;
+    case NEWTRUE:
+    case NEWFALSE:
+        m_stack.emplace_back(Value(*code == NEWTRUE), 0, source);
+        return true;
+    default:
+        return refuse(Error::UnknownCode);
+    }
 }
 
 ScnsStream::ReadResult Decoder::run()
@@ -279,6 +357,10 @@ ScnsStream::ReadResult Decoder::run()
         return fail(Error::Truncated, m_p);
     if (!take(2, &at) || at[0] != PROTO || at[1] != version)
         return fail(Error::BadVersion, m_begin);
+    // Offsets are kept in 32 bits; a scenario file is never near 2 GiB.
+    if (m_end - m_begin > std::numeric_limits<qint32>::max())
+        return fail(Error::LengthPastEnd, m_begin);
+    m_stack.reserve(1024);
 
     while (true) {
         const uchar *code = m_p;
@@ -293,7 +375,7 @@ ScnsStream::ReadResult Decoder::run()
             result.value = std::move(m_stack.back().value);
             return result;
         case EMPTY_LIST:
-            m_stack.push_back({Value(Value::List()), 1});
+            m_stack.emplace_back(Value(Value::List()), 1, listSource);
             break;
         case MARK:
             m_marks.push_back(m_stack.size());
@@ -314,54 +396,6 @@ ScnsStream::ReadResult Decoder::run()
             error = append(mark - 1);
             break;
         }
-        case BINUNICODE: {
-            if (!take(4, &at))
-                return fail(Error::Truncated, code);
-            const quint32 length = qFromLittleEndian<quint32>(at);
-            if (quint64(length) > quint64(m_end - m_p))
-                return fail(Error::LengthPastEnd, code);
-            take(length, &at);
-            QString text;
-            if (!takeUtf8(at, length, &text))
-                return fail(Error::BadUtf8, code);
-            m_stack.push_back({Value(std::move(text)), 0});
-            break;
-        }
-        case BININT1:
-            if (!take(1, &at))
-                return fail(Error::Truncated, code);
-            m_stack.push_back({Value(qint64(at[0])), 0});
-            break;
-        case BININT2:
-            if (!take(2, &at))
-                return fail(Error::Truncated, code);
-            m_stack.push_back({Value(qint64(qFromLittleEndian<quint16>(at))), 0});
-            break;
-        case BININT:
-            if (!take(4, &at))
-                return fail(Error::Truncated, code);
-            m_stack.push_back({Value(qint64(qFromLittleEndian<qint32>(at))), 0});
-            break;
-        case LONG1: {
-            if (!take(1, &at))
-                return fail(Error::Truncated, code);
-            const int n = at[0];
-            if (!take(n, &at))
-                return fail(Error::LengthPastEnd, code);
-            if (n <= 8)
-                m_stack.push_back({Value(signExtend(at, n)), 0});
-            else
-                m_stack.push_back(
-                    {Value::fromTwosComplement(QByteArray(reinterpret_cast<const char *>(at), n)), 0});
-            break;
-        }
-        case NONE:
-            m_stack.push_back({Value(), 0});
-            break;
-        case NEWTRUE:
-        case NEWFALSE:
-            m_stack.push_back({Value(*code == NEWTRUE), 0});
-            break;
         case BINPUT:
             if (!take(1, &at))
                 return fail(Error::Truncated, code);
@@ -383,7 +417,8 @@ ScnsStream::ReadResult Decoder::run()
             error = fetch(qFromLittleEndian<quint32>(at));
             break;
         default:
-            return fail(Error::UnknownCode, code);
+            if (!push(code, &at))
+                return fail(m_pushError, at);
         }
         if (error != Error::None)
             return fail(error, code);
