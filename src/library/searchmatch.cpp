@@ -58,26 +58,26 @@ template <typename F> void SearchMatcher::forEachWord(const QString &text, F &&f
 
 const SearchMatcher::Word &SearchMatcher::word(const QChar *data, int size) const
 {
-    // A view of the caller's text is enough to look the word up; it is copied only when stored.
-    const QString key = QString::fromRawData(data, size);
-    const auto found = m_cache.constFind(key);
+    const auto found = m_cache.constFind(QStringView(data, size));
     if (found != m_cache.constEnd())
         return found.value();
 
     Word w;
-    const QString own(data, size);
+    w.text = QString(data, size);
     if (!m_analyzer) {
         w.significant = true;
-        w.normalForm = removeRemovalSet(own);
-    } else if (!isExcludedPartOfSpeech(m_analyzer->parse(own).tag)) {
+        w.normalForm = removeRemovalSet(w.text);
+    } else if (!isExcludedPartOfSpeech(m_analyzer->parse(w.text).tag)) {
         w.significant = true;
-        const QString bare = removeRemovalSet(own);
+        const QString bare = removeRemovalSet(w.text);
         // An analysis of nothing is nothing: a lone dash contributes "", which no query word has.
         w.normalForm = bare.isEmpty() ? QString() : m_analyzer->parse(bare).normalForm;
     }
     if (m_cache.size() >= cacheLimit)
         m_cache.clear();
-    return m_cache.insert(own, w).value();
+    // Moving the string keeps its character buffer, so the view stays valid inside the hash.
+    const QStringView key(w.text);
+    return m_cache.insert(key, std::move(w)).value();
 }
 
 QStringList SearchMatcher::normalForms(const QString &lowerText) const

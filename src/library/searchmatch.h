@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 class MorphAnalyzer;
 
@@ -48,11 +49,12 @@ public:
 
     // Forgets the cached analyses (they stay valid for as long as the analyser lives).
     void clearCache() const;
-    int cachedWords() const { return m_cache.size(); }
+    int cachedWords() const { return int(m_cache.size()); }
 
 private:
     struct Word
     {
+        QString text; // owns the characters the cache key points to
         bool significant = false;
         QString normalForm;
     };
@@ -61,5 +63,6 @@ private:
     template <typename F> static void forEachWord(const QString &text, F &&f);
 
     const MorphAnalyzer *m_analyzer;
-    mutable QHash<QString, Word> m_cache;
+    // Keyed by views of the stored words, so that looking up a word of a title copies nothing.
+    mutable QHash<QStringView, Word> m_cache;
 };
