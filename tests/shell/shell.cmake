@@ -1,6 +1,2 @@
-loventa_add_test(tst_startup
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_startup.cpp ${CMAKE_CURRENT_LIST_DIR}/collectionfixture.cpp
-  LIBS loventa_shell)
-loventa_add_test(tst_panes
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_panes.cpp ${CMAKE_CURRENT_LIST_DIR}/collectionfixture.cpp
-  LIBS loventa_shell)
+loventa_add_test(tst_startup SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_startup.cpp LIBS loventa_shell loventa_testfixture)
+loventa_add_test(tst_panes SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_panes.cpp LIBS loventa_shell loventa_testfixture)
