@@ -7,8 +7,10 @@
 #include <QSet>
 #include <QStandardItemModel>
 
+#include "library/chekhtml.h"
 #include "library/formchild.h"
 #include "library/librarypane.h"
+#include "library/paintrules.h"
 #include "library/searchmatch.h"
 #include "store/itemroles.h"
 
@@ -20,6 +22,19 @@ LibrarySearch::LibrarySearch(const MorphAnalyzer *analyser, LibraryPane *library
 }
 
 LibrarySearch::~LibrarySearch() = default;
+
+QString LibrarySearch::searchableText(const QString &display)
+{
+    // A title written in HTML is searched by the words the teacher sees, not by its tags: with
+    // the markup left in, "<b>Кошка</b>" would become the single word "bкошкаb".
+    if (!display.contains(QLatin1Char('<')))
+        return display.toLower();
+    auto cached = m_plainTexts.constFind(display);
+    if (cached == m_plainTexts.constEnd())
+        cached =
+            m_plainTexts.insert(display, (chekHtml(display) ? htmlPlainText(display) : display).toLower());
+    return *cached;
+}
 
 QString LibrarySearch::lviewFilter()
 {
@@ -40,7 +55,8 @@ QString LibrarySearch::lviewFilter()
     const bool filtering = !query.isEmpty();
     const QSet<QString> queryForms = filtering ? m_matcher->normalFormSet(query.toLower()) : QSet<QString>();
     auto matches = [&](const QStandardItem *item) {
-        return m_matcher->sharesNormalForm(item->data(Qt::DisplayRole).toString().toLower(), queryForms);
+        return m_matcher->sharesNormalForm(searchableText(item->data(Qt::DisplayRole).toString()),
+                                           queryForms);
     };
 
     QListView *collections = m_library->view(Section::Collections);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QHash>
 #include <QString>
 
 class LibraryPane;
@@ -22,7 +23,11 @@ public:
     QString lviewFilter();
 
 private:
+    // The lower-cased words of an item's title as the list shows it.
+    QString searchableText(const QString &display);
+
     LibraryPane *m_library;
     QWidget *m_form;
     std::unique_ptr<SearchMatcher> m_matcher;
+    QHash<QString, QString> m_plainTexts;
 };

@@ -157,6 +157,12 @@ void TestLviewFilter::wordSearch_data()
     QTest::newRow("a comma in the query joins the words too")
         << t({"кошка—собака", "кошка", "собака"}) << QString::fromUtf8("кошка,собака")
         << QStringLiteral("100") << QStringLiteral("1/3");
+    QTest::newRow("a title in HTML is found by its words")
+        << t({"<b>Кошка</b> и <i>собака</i>", "Белка"}) << QString::fromUtf8("собаки") << QStringLiteral("10")
+        << QStringLiteral("1/2");
+    QTest::newRow("a lone less-than sign is text")
+        << t({"3 < 5 кошек", "Белка"}) << QString::fromUtf8("кошка") << QStringLiteral("10")
+        << QStringLiteral("1/2");
     QTest::newRow("no match") << t({"Кошка", "Белка"}) << QString::fromUtf8("медведь") << QStringLiteral("00")
                               << QStringLiteral("0/2");
 }
