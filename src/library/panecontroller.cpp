@@ -54,6 +54,9 @@ void PaneController::DefaultDocs()
         m_form->addDockWidget(place.area, place.dock, Qt::Vertical);
         place.dock->setVisible(visible);
     }
+    // The library gets its own width instead of half the window.
+    if (m_media)
+        m_form->resizeDocks({m_media}, {750}, Qt::Horizontal);
 }
 
 bool PaneController::themLD(bool light)

@@ -18,7 +18,8 @@
 
 namespace {
 
-QLabel *titleLabel(const QString &sheet)
+// The title pages use the text font of the program at 24 points.
+QLabel *titleLabel(const QString &family, const QString &sheet)
 {
     auto *label = new QLabel;
     label->setTextFormat(Qt::AutoText);
@@ -28,7 +29,7 @@ QLabel *titleLabel(const QString &sheet)
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::LinksAccessibleByKeyboard | Qt::LinksAccessibleByMouse);
     label->setFrameShape(QFrame::NoFrame);
-    label->setFont(QFont(QStringLiteral("NotoSans"), 24));
+    label->setFont(QFont(family, 24));
     label->setStyleSheet(sheet);
     return label;
 }
@@ -61,7 +62,7 @@ PlayerPages::PlayerPages(const AppFonts &fonts, QMainWindow *form, QObject *pare
     imgsView->setPanEnabled(true);
     imgsView->setFrameShape(QFrame::NoFrame);
 
-    TitleView = titleLabel(QStringLiteral("QLabel {font-size: 24pt}"));
+    TitleView = titleLabel(fonts.fontMain.family(), QStringLiteral("QLabel {font-size: 24pt}"));
     TitleView->setObjectName(QStringLiteral("TitleView"));
     TitleView->setFocusPolicy(Qt::NoFocus);
     TitleView->setMouseTracking(true);
@@ -96,7 +97,7 @@ PlayerPages::PlayerPages(const AppFonts &fonts, QMainWindow *form, QObject *pare
     layout->addWidget(line);
     layout->addWidget(QuizAnswerList);
 
-    TitleMedia = titleLabel(QStringLiteral("QLabel {font-size: 24pt;}"));
+    TitleMedia = titleLabel(fonts.fontMain.family(), QStringLiteral("QLabel {font-size: 24pt;}"));
     TitleMedia->setObjectName(QStringLiteral("TitleMedia"));
     TitleMedia->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse |
                                         Qt::LinksAccessibleByKeyboard | Qt::LinksAccessibleByMouse);
