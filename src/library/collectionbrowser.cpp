@@ -56,6 +56,22 @@ private:
     QElapsedTimer m_clock;
 };
 
+QStandardItem *seriesItem(const QString &series)
+{
+    auto *item = new QStandardItem;
+    if (series.isNull()) {
+        // Collections without a series are grouped under a name a teacher can read; the item
+        // keeps the empty series text the filter compares with.
+        item->setText(QString::fromUtf8("Без серии"));
+        item->setData(QString(), Role::Series);
+    } else {
+        item->setText(series);
+    }
+    item->setData(Kind::Series, Role::MType);
+    item->setEditable(false);
+    return item;
+}
+
 } // namespace
 
 CollectionBrowser::CollectionBrowser(AppContext &context, NewDB_ORM &db, LibraryPane *library,
@@ -83,31 +99,15 @@ bool CollectionBrowser::load(const QStringList &paths)
             continue;
         m_db.initDB(path);
         m_context.ProductUrl = slashes(path);
-        const StoreResult<ProductRow> product = m_db.product();
+        const StoreResult<ProductRow> product = loadProducts(m_db, collections, m_context.ProductUrl);
         if (!product.ok()) {
             report(product.status);
             continue;
         }
         const ProductRow &row = product.value;
-        const QString series = row.Series;
-        if (!seenSeries.contains(series)) {
-            seenSeries.insert(series);
-            auto *item = new QStandardItem;
-            if (series.isNull()) {
-                // Collections without a series are grouped under a name a teacher can read.
-                item->setText(QString::fromUtf8("Без серии"));
-                item->setData(QString(), Role::Series);
-            } else {
-                item->setText(series);
-            }
-            item->setData(Kind::Series, Role::MType);
-            item->setEditable(false);
-            seriesModel->appendRow(item);
-        }
-        const StoreResult<ProductRow> added = loadProducts(m_db, collections, m_context.ProductUrl);
-        if (!added.ok()) {
-            report(added.status);
-            continue;
+        if (!seenSeries.contains(row.Series)) {
+            seenSeries.insert(row.Series);
+            seriesModel->appendRow(seriesItem(row.Series));
         }
         m_context.ProdDict.insert(row.Uin, qMakePair(row.Name, m_context.ProductUrl));
         m_runFilter();

@@ -29,6 +29,7 @@ private slots:
     void wordSearch();
     void seriesFilter_data();
     void seriesFilter();
+    void collectionsWithoutSeries();
     void clearingTheFieldShowsAll();
     void reopeningShowsAllRows();
 
@@ -232,6 +233,26 @@ void TestLviewFilter::seriesFilter()
     m_app->ui()->clkSeries(series->index(0, 0));
     QCOMPARE(visibleRows(Section::Collections), shown);
     QCOMPARE(!m_app->ui()->library()->button(Section::Collections)->isHidden(), collectionsButton);
+}
+
+void TestLviewFilter::collectionsWithoutSeries()
+{
+    addCollection(QStringLiteral("a.db"), QStringLiteral("A"), QString::fromUtf8("Азбука"),
+                  QString::fromUtf8("Родной язык"));
+    addCollection(QStringLiteral("b.db"), QStringLiteral("B"), QString::fromUtf8("Бабочки"), QString());
+    start();
+    const QStandardItemModel *series = m_app->ui()->model(Section::Series);
+    QCOMPARE(series->rowCount(), 2);
+    QCOMPARE(series->item(1)->text(), QString::fromUtf8("Без серии"));
+    // A collection without a series sorts after those with one.
+    QCOMPARE(m_app->ui()->model(Section::Collections)->item(1)->text(), QString::fromUtf8("Бабочки"));
+    m_app->ui()
+        ->library()
+        ->view(Section::Series)
+        ->selectionModel()
+        ->select(series->index(1, 0), QItemSelectionModel::Select);
+    m_app->ui()->clkSeries(series->index(1, 0));
+    QCOMPARE(visibleRows(Section::Collections), QStringLiteral("01"));
 }
 
 void TestLviewFilter::clearingTheFieldShowsAll()
