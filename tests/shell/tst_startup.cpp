@@ -93,6 +93,8 @@ private slots:
     void commandLine_data();
     void commandLine();
     void missingForm();
+    void missingDataFile_data();
+    void missingDataFile();
     void sectionHeaders_data();
     void sectionHeaders();
     void dragCarriesWholeRecord();
@@ -349,6 +351,38 @@ void TestStartup::missingForm()
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages.first().icon, QMessageBox::Critical);
     QVERIFY(m_messages.first().text.contains(QStringLiteral("MediaEditorMain4.ui")));
+}
+
+void TestStartup::missingDataFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("dark style sheet") << QStringLiteral("css/QTDark.css");
+    QTest::newRow("text font") << QStringLiteral("fonts/NotoSans-Regular.ttf");
+    QTest::newRow("icon font") << QStringLiteral("fonts/materialdesignicons-webfont.ttf");
+}
+
+void TestStartup::missingDataFile()
+{
+    QFETCH(QString, file);
+    // The data folders are links to the build's; make the one in question a real folder that
+    // lacks the file.
+    const QString folder = file.section(QLatin1Char('/'), 0, 0);
+    const QString original = QFileInfo(m_dir->filePath(folder)).symLinkTarget();
+    QVERIFY(QFile::remove(m_dir->filePath(folder)));
+    QVERIFY(QDir(m_dir->path()).mkdir(folder));
+    const QStringList entries = QDir(original).entryList(QDir::Files);
+    for (const QString &name : entries) {
+        if (folder + QLatin1Char('/') + name != file)
+            QVERIFY(QFile::link(original + QLatin1Char('/') + name,
+                                m_dir->filePath(folder + QLatin1Char('/') + name)));
+    }
+    addCollection(QStringLiteral("a.db"), collection(QStringLiteral("A"), QStringLiteral("Азбука"), {}));
+
+    QCOMPARE(start(), std::nullopt);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages.first().icon, QMessageBox::Warning);
+    QVERIFY2(m_messages.first().text.contains(m_dir->filePath(file)), qPrintable(m_messages.first().text));
+    QCOMPARE(m_app->mainWindow()->windowTitle(), QString::fromUtf8("Ловента (версия 4.8): Азбука"));
 }
 
 void TestStartup::sectionHeaders_data()
