@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include <QGuiApplication>
 #include <QStringList>
@@ -22,11 +24,20 @@ int usage()
 
 int main(int argc, char *argv[])
 {
-    // Pictures for the demo collection need a GUI application; nothing is ever shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // Only the demo collection draws pictures and needs a GUI application, never shown; the other
+    // commands stay off the platform plugin, which costs start-up time and prints noise without a
+    // display.
+    const bool drawsPictures =
+        argc >= 3 && std::strcmp(argv[1], "collection") == 0 && std::strcmp(argv[2], "demo") == 0;
+    std::unique_ptr<QCoreApplication> app;
+    if (drawsPictures) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QStringList args = app->arguments().mid(1);
     if (args.isEmpty())
         return usage();
     const QString command = args.takeFirst();
