@@ -1,6 +1,7 @@
 #include "scenario/scnsstream.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
@@ -107,43 +108,99 @@ char *putUtf8(char *out, const QChar *in, qsizetype n)
     return out;
 }
 
+constexpr quint64 highBits = 0x8080808080808080ULL;
+
+// Eight bytes with the first in the lowest bits, whatever the machine's byte order.
+quint64 loadWord(const uchar *p)
+{
+    return qFromLittleEndian<quint64>(p);
+}
+
+// Number of bytes whose flag bit (0x80) is set in a word of 0x80 or 0x00 bytes.
+int countFlags(quint64 flags)
+{
+    return int(((flags >> 7) * 0x0101010101010101ULL) >> 56);
+}
+
+// UTF-16 units that n bytes of UTF-8 make when valid: one per byte that is no continuation, one
+// more for each four-byte lead. Counted a word at a time because every text passes through here.
+qsizetype countUnits(const uchar *in, qsizetype n)
+{
+    qsizetype units = n;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const quint64 w = loadWord(in + i);
+        if (!(w & highBits))
+            continue;
+        units -= countFlags(w & ~(w << 1) & highBits);
+        units += countFlags(w & (w << 1) & (w << 2) & (w << 3) & highBits);
+    }
+    for (; i < n; ++i)
+        units += -((in[i] & 0xC0) == 0x80) + (in[i] >= 0xF0);
+    return units;
+}
+
 // Strict UTF-8: no overlong forms, nothing beyond U+10FFFF; surrogates in their three-byte form
 // are let through as single UTF-16 units.
 bool takeUtf8(const uchar *in, qsizetype n, QString *text)
 {
     qsizetype ascii = 0;
+    while (ascii + 8 <= n && !(loadWord(in + ascii) & highBits))
+        ascii += 8;
     while (ascii < n && in[ascii] < 0x80)
         ++ascii;
     if (ascii == n) {
         *text = QString::fromLatin1(reinterpret_cast<const char *>(in), int(n));
         return true;
     }
-    // Sized exactly: one unit per lead byte, two for a four-byte sequence.
-    qsizetype units = ascii;
-    for (qsizetype i = ascii; i < n; ++i)
-        units += ((in[i] & 0xC0) != 0x80) + (in[i] >= 0xF0);
-    QString result(int(units), Qt::Uninitialized);
-    // Every unit written below belongs to a lead byte counted here, so the writes stay in bounds.
-    QChar *out = result.data();
+    // Sized exactly, so that a text takes no more memory than it needs.
+    QString result(int(ascii + countUnits(in + ascii, n - ascii)), Qt::Uninitialized);
+    // Every unit written below belongs to a lead byte counted above, so the writes stay in bounds.
+    // QChar is laid out as the ushort it holds, the same units QString::utf16() exposes.
+    ushort *out = reinterpret_cast<ushort *>(result.data());
     for (qsizetype i = 0; i < ascii; ++i)
-        *out++ = QChar(char16_t(in[i]));
+        *out++ = in[i];
     const uchar *p = in + ascii;
     const uchar *end = in + n;
     auto cont = [](uchar b) { return (b & 0xC0) == 0x80; };
     while (p < end) {
+        // Scenario texts are mostly Russian and plain ASCII; eight bytes of either take one step.
+        if (end - p >= 8) {
+            const quint64 w = loadWord(p);
+            if (!(w & highBits)) {
+                for (int k = 0; k < 8; ++k)
+                    out[k] = p[k];
+                out += 8;
+                p += 8;
+                continue;
+            }
+            // Four two-byte sequences: leads 110xxxxx above C1, each followed by a continuation.
+            constexpr quint64 pairMask = 0xC0E0C0E0C0E0C0E0ULL;
+            constexpr quint64 pairBits = 0x80C080C080C080C0ULL;
+            constexpr quint64 leadLow = 0x001E001E001E001EULL;
+            if ((w & pairMask) == pairBits &&
+                (((w & leadLow) + 0x007F007F007F007FULL) & 0x0080008000800080ULL) == 0x0080008000800080ULL) {
+                const quint64 units = ((w & 0x001F001F001F001FULL) << 6) | ((w >> 8) & 0x003F003F003F003FULL);
+                for (int k = 0; k < 4; ++k)
+                    out[k] = ushort(units >> (16 * k));
+                out += 4;
+                p += 8;
+                continue;
+            }
+        }
         const uchar b = *p;
         if (b < 0x80) {
-            *out++ = QChar(char16_t(b));
+            *out++ = b;
             ++p;
         } else if (b >= 0xC2 && b <= 0xDF) {
             if (end - p < 2 || !cont(p[1]))
                 return false;
-            *out++ = QChar(char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F)));
+            *out++ = ushort(((b & 0x1F) << 6) | (p[1] & 0x3F));
             p += 2;
         } else if (b >= 0xE0 && b <= 0xEF) {
             if (end - p < 3 || !cont(p[1]) || !cont(p[2]) || (b == 0xE0 && p[1] < 0xA0))
                 return false;
-            *out++ = QChar(char16_t(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)));
+            *out++ = ushort(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
             p += 3;
         } else if (b >= 0xF0 && b <= 0xF4) {
             if (end - p < 4 || !cont(p[1]) || !cont(p[2]) || !cont(p[3]) || (b == 0xF0 && p[1] < 0x90) ||
@@ -151,8 +208,8 @@ bool takeUtf8(const uchar *in, qsizetype n, QString *text)
                 return false;
             const char32_t c =
                 ((b & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-            *out++ = QChar(QChar::highSurrogate(c));
-            *out++ = QChar(QChar::lowSurrogate(c));
+            *out++ = QChar::highSurrogate(c);
+            *out++ = QChar::lowSurrogate(c);
             p += 4;
         } else {
             return false;
@@ -161,6 +218,57 @@ bool takeUtf8(const uchar *in, qsizetype n, QString *text)
     *text = std::move(result);
     return true;
 }
+
+// Scenario files repeat short texts (a collection's uin in each of its slots, good answers that copy
+// answers); a repeat shares the QString made the first time, which spares its allocation, its
+// memory and its decoding. The table is small and fixed, so a hostile file cannot grow it.
+class TextCache
+{
+public:
+    bool take(const uchar *begin, const uchar *in, quint32 n, QString *text)
+    {
+        if (n == 0 || n > maxLength)
+            return takeUtf8(in, n, text);
+        Slot &slot = m_slots[hash(in, n)];
+        if (slot.length == n && std::memcmp(begin + slot.offset, in, n) == 0) {
+            *text = slot.text;
+            return true;
+        }
+        if (!takeUtf8(in, n, text))
+            return false;
+        slot.offset = quint32(in - begin);
+        slot.length = n;
+        slot.text = *text;
+        return true;
+    }
+
+private:
+    static constexpr quint32 maxLength = 64;
+    static constexpr int slotBits = 10;
+
+    static size_t hash(const uchar *in, quint32 n)
+    {
+        constexpr quint64 k = 0x9E3779B97F4A7C15ULL;
+        quint64 h = n * k;
+        quint32 i = 0;
+        for (; i + 8 <= n; i += 8)
+            h = (h ^ loadWord(in + i)) * k;
+        if (i < n) {
+            uchar tail[8] = {};
+            std::memcpy(tail, in + i, n - i);
+            h = (h ^ loadWord(tail)) * k;
+        }
+        return size_t(h >> (64 - slotBits));
+    }
+
+    struct Slot
+    {
+        quint32 offset = 0;
+        quint32 length = 0; // 0 for a slot never filled
+        QString text;
+    };
+    std::array<Slot, size_t(1) << slotBits> m_slots;
+};
 
 class Decoder
 {
@@ -222,6 +330,7 @@ private:
     // us allocate a large table.
     std::vector<qint32> m_memo;
     std::unordered_map<quint32, qint32> m_sparseMemo;
+    TextCache m_texts;
     Error m_pushError = Error::None;
 };
 
@@ -299,7 +408,7 @@ bool Decoder::push(const uchar *code, const uchar **fail)
             return refuse(Error::LengthPastEnd);
         take(length, &at);
         QString text;
-        if (!takeUtf8(at, length, &text))
+        if (!m_texts.take(m_begin, at, length, &text))
             return refuse(Error::BadUtf8);
         m_stack.emplace_back(Value(std::move(text)), 0, source);
         return true;

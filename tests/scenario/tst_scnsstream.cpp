@@ -94,6 +94,20 @@ void TestScnsStream::encode_data()
         << L({Value(QLatin1Char('a') + QString(QChar(0xdfff)) + QLatin1Char('b'))})
         << single("58 05 00 00 00 61 ed bf bf 62 71 01");
     QTest::newRow("nested empty list") << L({L({})}) << single("5d 71 01");
+    // Long enough that whole words of letters are decoded at once, with a tail byte by byte.
+    QTest::newRow("long cyrillic text")
+        << L({T("Физика, опыт 12")})
+        << single("58 19 00 00 00 d0 a4 d0 b8 d0 b7 d0 b8 d0 ba d0 b0 2c 20 d0 be d0 bf d1 8b d1 82 20 31 32 "
+                  "71 01");
+    QTest::newRow("long ascii text then cyrillic")
+        << L({T("slot-name-0042 Ёж")})
+        << single("58 13 00 00 00 73 6c 6f 74 2d 6e 61 6d 65 2d 30 30 34 32 20 "
+                  "d0 81 d0 b6 71 01");
+    QTest::newRow("repeated texts")
+        << L({T("Энергия"), T("Энергия"), T("")})
+        << hex("80 03 5d 71 00 28 58 0e 00 00 00 d0 ad d0 bd d0 b5 d1 80 d0 b3 d0 "
+               "b8 d1 8f 71 01 58 0e 00 00 00 d0 ad d0 bd d0 b5 d1 80 d0 b3 d0 b8 "
+               "d1 8f 71 02 58 00 00 00 00 71 03 65 2e");
 }
 
 void TestScnsStream::encode()
@@ -170,6 +184,15 @@ void TestScnsStream::rejects_data()
     QTest::newRow("beyond U+10FFFF") << hex("80 03 5d 58 04 00 00 00 f4 90 80 80 61 2e") << Error::BadUtf8
                                      << 3;
     QTest::newRow("byte ff") << hex("80 03 5d 58 01 00 00 00 ff 61 2e") << Error::BadUtf8 << 3;
+    // The same faults inside eight bytes of otherwise good two-byte letters.
+    QTest::newRow("overlong c1 among letters")
+        << hex("80 03 5d 58 08 00 00 00 d0 b0 c1 bf d0 b0 d0 b0 61 2e") << Error::BadUtf8 << 3;
+    QTest::newRow("overlong c0 among letters")
+        << hex("80 03 5d 58 08 00 00 00 c0 80 d0 b0 d0 b0 d0 b0 61 2e") << Error::BadUtf8 << 3;
+    QTest::newRow("lead without continuation among letters")
+        << hex("80 03 5d 58 08 00 00 00 d0 b0 d0 41 d0 b0 d0 b0 61 2e") << Error::BadUtf8 << 3;
+    QTest::newRow("continuation out of step among letters")
+        << hex("80 03 5d 58 09 00 00 00 b0 d0 b0 d0 b0 d0 b0 d0 b0 61 2e") << Error::BadUtf8 << 3;
     QTest::newRow("memo never stored") << hex("80 03 5d 68 00 61 2e") << Error::MemoMissing << 3;
     QTest::newRow("memo after the stored one")
         << hex("80 03 5d 71 00 68 01 61 2e") << Error::MemoMissing << 5;
