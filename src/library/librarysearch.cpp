@@ -1,5 +1,7 @@
 #include "library/librarysearch.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -23,17 +25,19 @@ LibrarySearch::LibrarySearch(const MorphAnalyzer *analyser, LibraryPane *library
 
 LibrarySearch::~LibrarySearch() = default;
 
-QString LibrarySearch::searchableText(const QString &display)
+const QStringList &LibrarySearch::titleForms(const QString &display)
 {
+    auto found = m_titleForms.constFind(display);
+    if (found != m_titleForms.constEnd())
+        return *found;
+    // Bounded, so that browsing many collections in one session cannot grow it without end.
+    if (m_titleForms.size() >= 200000)
+        m_titleForms.clear();
     // A title written in HTML is searched by the words the teacher sees, not by its tags: with
     // the markup left in, "<b>Кошка</b>" would become the single word "bкошкаb".
-    if (!display.contains(QLatin1Char('<')))
-        return display.toLower();
-    auto cached = m_plainTexts.constFind(display);
-    if (cached == m_plainTexts.constEnd())
-        cached =
-            m_plainTexts.insert(display, (chekHtml(display) ? htmlPlainText(display) : display).toLower());
-    return *cached;
+    const QString text =
+        display.contains(QLatin1Char('<')) && chekHtml(display) ? htmlPlainText(display) : display;
+    return *m_titleForms.insert(display, m_matcher->normalForms(text.toLower()));
 }
 
 QString LibrarySearch::lviewFilter()
@@ -54,9 +58,12 @@ QString LibrarySearch::lviewFilter()
 
     const bool filtering = !query.isEmpty();
     const QSet<QString> queryForms = filtering ? m_matcher->normalFormSet(query.toLower()) : QSet<QString>();
+    // Any word in common. The forms of each title are kept between searches, so a search over
+    // titles seen before costs a look-up per title and per word.
     auto matches = [&](const QStandardItem *item) {
-        return m_matcher->sharesNormalForm(searchableText(item->data(Qt::DisplayRole).toString()),
-                                           queryForms);
+        const QStringList &forms = titleForms(item->data(Qt::DisplayRole).toString());
+        return std::any_of(forms.cbegin(), forms.cend(),
+                           [&](const QString &form) { return queryForms.contains(form); });
     };
 
     QListView *collections = m_library->view(Section::Collections);

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 class LibraryPane;
 class MorphAnalyzer;
@@ -23,11 +24,11 @@ public:
     QString lviewFilter();
 
 private:
-    // The lower-cased words of an item's title as the list shows it.
-    QString searchableText(const QString &display);
+    // The normal forms of the significant words of a title as the list shows it.
+    const QStringList &titleForms(const QString &display);
 
     LibraryPane *m_library;
     QWidget *m_form;
     std::unique_ptr<SearchMatcher> m_matcher;
-    QHash<QString, QString> m_plainTexts;
+    QHash<QString, QStringList> m_titleForms;
 };
