@@ -1,78 +1,27 @@
 #include "library/mediaitemdelegate.h"
 
-#include <QPainter>
-
 #include "library/appfonts.h"
 #include "library/maskimage.h"
-#include "library/paintrules.h"
-#include "store/itemroles.h"
-#include "store/kinds.h"
 
 namespace {
 
-constexpr int padding = 5;
-constexpr int baseHeight = 150;
+// The thumbnail leaves the title room from 150 pixels on; a taller title grows the row with
+// more room than a text row's.
+constexpr LibraryRowDelegate::Layout layout{/*titleLeft*/ 150, /*fitRoom*/ 100, /*grownRoom*/ 150,
+                                            /*durationRight*/ 40, /*durationBottom*/ 10};
 constexpr int thumbnail = 130;
 
 } // namespace
 
 MediaItemDelegate::MediaItemDelegate(const AppFonts &fonts, QObject *parent)
-    : QStyledItemDelegate(parent)
-    , m_titleFont(fonts.fontMain)
-    , m_timeFont(fonts.fontTimeM)
-    , m_iconFont(fonts.iconFont)
+    : LibraryRowDelegate(fonts, fonts.fontTimeM, layout, parent)
 {
-    m_iconFont.setPointSize(24);
 }
 
-QSize MediaItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+void MediaItemDelegate::paintThumbnail(QPainter *painter, const QRect &row, const QModelIndex &index,
+                                       const QColor &accent, bool selected) const
 {
-    if (!index.isValid())
-        return QSize();
-    const int t = wrappedTextHeight(m_titleFont, option.rect.width(), index.data(Qt::DisplayRole).toString());
-    const int row = t + 100 > baseHeight ? t + 150 : baseHeight;
-    return QSize(option.rect.width() + padding, row + padding);
-}
-
-void MediaItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                              const QModelIndex &index) const
-{
-    if (!index.isValid())
-        return;
-    painter->save();
-    const QRect r = option.rect;
-    const int kind = index.data(Role::MType).toInt();
-    const QColor colour = kindColour(kind);
-    const bool selected = option.state & QStyle::State_Selected;
-    const QColor ink = selected ? option.palette.base().color() : option.palette.text().color();
-
-    if (selected && colour.isValid())
-        painter->fillRect(r, colour);
-
-    painter->setPen(ink);
-    painter->setFont(m_titleFont);
-    painter->drawText(r.adjusted(150, 24, -20, -24), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                      htmlPlainText(index.data(Qt::DisplayRole).toString()));
-
-    const QString duration = shownDuration(index.data(Role::dtime));
-    if (!duration.isEmpty()) {
-        painter->setFont(m_timeFont);
-        painter->drawText(r.adjusted(0, 0, -40, -10), Qt::AlignTrailing | Qt::AlignBottom, duration);
-    }
-
-    const QString glyph = kindGlyph(kind);
-    if (!glyph.isEmpty()) {
-        painter->setPen(selected ? option.palette.base().color() : colour);
-        painter->setFont(m_iconFont);
-        painter->drawText(r.adjusted(0, 0, -5, -5), Qt::AlignTrailing | Qt::AlignBottom, glyph);
-    }
-
     // The ring marks the kind; on the kind-coloured fill of a selected row it would vanish anyway.
-    const QColor ring = selected || !colour.isValid() ? QColor(Qt::transparent) : colour;
-    const QPixmap mask = cachedMask(index.data(Qt::DecorationRole), thumbnail, ring, MaskShape::Round,
-                                    painter->device()->devicePixelRatioF());
-    if (!mask.isNull())
-        painter->drawPixmap(QPoint(r.left() + 10, r.top() + roundHalfEven(r.height() / 2.0 - thumbnail / 2)),
-                            mask);
-    painter->restore();
+    const QColor ring = selected || !accent.isValid() ? QColor(Qt::transparent) : accent;
+    drawThumbnail(painter, row, 10, index, thumbnail, ring, MaskShape::Round);
 }

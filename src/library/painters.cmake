@@ -5,6 +5,8 @@ add_library(loventa_painters STATIC
   ${CMAKE_CURRENT_LIST_DIR}/maskimage.h
   ${CMAKE_CURRENT_LIST_DIR}/paintrules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paintrules.h
+  ${CMAKE_CURRENT_LIST_DIR}/libraryrowdelegate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/libraryrowdelegate.h
   ${CMAKE_CURRENT_LIST_DIR}/mediaitemdelegate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mediaitemdelegate.h
   ${CMAKE_CURRENT_LIST_DIR}/textmediaitemdelegate.cpp

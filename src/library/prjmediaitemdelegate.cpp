@@ -1,77 +1,30 @@
 #include "library/prjmediaitemdelegate.h"
 
-#include <QPainter>
-
-#include "library/appfonts.h"
 #include "library/maskimage.h"
 #include "library/paintrules.h"
 #include "store/itemroles.h"
-#include "store/kinds.h"
 
 namespace {
 
-constexpr int padding = 5;
-constexpr int baseHeight = 150;
+constexpr LibraryRowDelegate::Layout layout{/*titleLeft*/ 150, /*fitRoom*/ 50, /*grownRoom*/ 100,
+                                            /*durationRight*/ 45, /*durationBottom*/ 10};
 constexpr int thumbnail = 150;
 
 } // namespace
 
 PrjMediaItemDelegate::PrjMediaItemDelegate(const AppFonts &fonts, QObject *parent)
-    : QStyledItemDelegate(parent)
-    , m_titleFont(fonts.fontMain)
-    , m_timeFont(QStringLiteral("Roboto"), 14)
-    , m_iconFont(fonts.iconFont)
+    : LibraryRowDelegate(fonts, QFont(QStringLiteral("Roboto"), 14), layout, parent)
 {
-    m_iconFont.setPointSize(24);
 }
 
-QSize PrjMediaItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+QColor PrjMediaItemDelegate::accentColour(int kind, const QModelIndex &index) const
 {
-    if (!index.isValid())
-        return QSize();
-    const int t = wrappedTextHeight(m_titleFont, option.rect.width(), index.data(Qt::DisplayRole).toString());
-    const int row = t + 50 > baseHeight ? t + 100 : baseHeight;
-    return QSize(option.rect.width() + padding, row + padding);
+    return rowColour(kind, index.data(Role::scolor));
 }
 
-void PrjMediaItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                 const QModelIndex &index) const
+void PrjMediaItemDelegate::paintThumbnail(QPainter *painter, const QRect &row, const QModelIndex &index,
+                                          const QColor &, bool) const
 {
-    if (!index.isValid())
-        return;
-    painter->save();
-    const QRect r = option.rect;
-    const int kind = index.data(Role::MType).toInt();
-    const QColor colour = rowColour(kind, index.data(Role::scolor));
-    const bool selected = option.state & QStyle::State_Selected;
-    const QColor ink = selected ? option.palette.base().color() : option.palette.text().color();
-
-    if (selected && colour.isValid())
-        painter->fillRect(r, colour);
-
-    painter->setPen(ink);
-    painter->setFont(m_titleFont);
-    painter->drawText(r.adjusted(150, 24, -20, -24), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                      htmlPlainText(index.data(Qt::DisplayRole).toString()));
-
-    const QString duration = shownDuration(index.data(Role::dtime));
-    if (!duration.isEmpty()) {
-        painter->setFont(m_timeFont);
-        painter->drawText(r.adjusted(0, 0, -45, -10), Qt::AlignTrailing | Qt::AlignBottom, duration);
-    }
-
-    const QString glyph = kindGlyph(kind);
-    if (!glyph.isEmpty()) {
-        painter->setPen(selected ? option.palette.base().color() : colour);
-        painter->setFont(m_iconFont);
-        painter->drawText(r.adjusted(0, 0, -5, -5), Qt::AlignTrailing | Qt::AlignBottom, glyph);
-    }
-
     // Covers are framed by nothing: the outline is fully transparent in both states.
-    const QPixmap mask = cachedMask(index.data(Qt::DecorationRole), thumbnail, QColor(Qt::transparent),
-                                    MaskShape::Square, painter->device()->devicePixelRatioF());
-    if (!mask.isNull())
-        painter->drawPixmap(QPoint(r.left() + 3, r.top() + roundHalfEven(r.height() / 2.0 - thumbnail / 2)),
-                            mask);
-    painter->restore();
+    drawThumbnail(painter, row, 3, index, thumbnail, QColor(Qt::transparent), MaskShape::Square);
 }

@@ -1,25 +1,18 @@
 #pragma once
 
-#include <QFont>
-#include <QStyledItemDelegate>
-
-struct AppFonts;
+#include "library/libraryrowdelegate.h"
 
 // Paints a row of the collection and film lists: a square cover, the title as plain text, the
 // duration and the glyph, in the collection's own colour when it has one.
-class PrjMediaItemDelegate : public QStyledItemDelegate
+class PrjMediaItemDelegate : public LibraryRowDelegate
 {
     Q_OBJECT
 
 public:
     explicit PrjMediaItemDelegate(const AppFonts &fonts, QObject *parent = nullptr);
 
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override;
-
 private:
-    QFont m_titleFont;
-    QFont m_timeFont;
-    QFont m_iconFont;
+    QColor accentColour(int kind, const QModelIndex &index) const override;
+    void paintThumbnail(QPainter *painter, const QRect &row, const QModelIndex &index, const QColor &accent,
+                        bool selected) const override;
 };
