@@ -30,9 +30,22 @@ QSize LibraryRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
 {
     if (!index.isValid())
         return QSize();
-    const int t = wrappedTextHeight(m_titleFont, option.rect.width(), index.data(Qt::DisplayRole).toString());
+    const int t = titleHeight(option.rect.width(), index.data(Qt::DisplayRole).toString());
     const int row = t + m_layout.fitRoom > baseHeight ? t + m_layout.grownRoom : baseHeight;
     return QSize(option.rect.width() + padding, row + padding);
+}
+
+int LibraryRowDelegate::titleHeight(int width, const QString &title) const
+{
+    // Measuring wrapped text shapes every glyph, and a list of thousands of rows is laid out
+    // again after every search and resize; the answer for the same text and width never changes.
+    const QPair<int, QString> key(width, title);
+    const auto found = m_titleHeights.constFind(key);
+    if (found != m_titleHeights.constEnd())
+        return *found;
+    if (m_titleHeights.size() >= 100000)
+        m_titleHeights.clear();
+    return *m_titleHeights.insert(key, wrappedTextHeight(m_titleFont, width, title));
 }
 
 void LibraryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
+#include <QPair>
 #include <QStyledItemDelegate>
 
 struct AppFonts;
@@ -45,8 +47,12 @@ protected:
                               int size, const QColor &outline, MaskShape shape);
 
 private:
+    // Height of a title wrapped in a width; a list asks again on every layout.
+    int titleHeight(int width, const QString &title) const;
+
     QFont m_titleFont;
     QFont m_timeFont;
     QFont m_iconFont;
     Layout m_layout;
+    mutable QHash<QPair<int, QString>, int> m_titleHeights;
 };
