@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
@@ -8,6 +9,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "collectionfixture.h"
@@ -98,6 +100,7 @@ private slots:
     void sectionHeaders_data();
     void sectionHeaders();
     void dragCarriesWholeRecord();
+    void quitActionEndsWithZero();
 
 private:
     QString addCollection(const QString &file, const FixtureCollection &c);
@@ -194,6 +197,14 @@ void TestStartup::noCollection()
     QSettings after;
     after.beginGroup(QStringLiteral("settings/prpath"));
     QCOMPARE(after.childKeys().size(), registered.size());
+
+    // The window as assembled, before any collection: the video section, empty and current.
+    QCOMPARE(text("labRazdelName"), QString::fromUtf8("Видеофрагменты"));
+    QCOMPARE(text("labItmCount"), QStringLiteral("0/0"));
+    auto *video = m_app->mainWindow()->findChild<QAbstractButton *>(QStringLiteral("pbVideo"));
+    QVERIFY(video->isChecked());
+    QVERIFY(video->isHidden());
+    QCOMPARE(m_app->ui()->getCurMediaIdx(), 0);
 }
 
 void TestStartup::oneCollection()
@@ -212,6 +223,9 @@ void TestStartup::oneCollection()
         QVERIFY2(shown(b), b);
     QVERIFY(!shown("pbAudio"));
     QVERIFY(!shown("pbMediaHtml"));
+    // The test platform has one screen, so there is no second screen to go full screen on.
+    QVERIFY(!shown("btnFull2Screen"));
+    QVERIFY(!shown("btnFull2Screen_2"));
     QCOMPARE(m_app->context().ProductUrl, path);
 
     // The fragment and the film whose file is missing are listed but cannot be chosen.
@@ -446,6 +460,15 @@ void TestStartup::dragCarriesWholeRecord()
         QCOMPARE(target.item(0)->flags(), source->item(0)->flags());
         QCOMPARE(source->rowCount(), section == Section::Video ? 3 : 1);
     }
+}
+
+void TestStartup::quitActionEndsWithZero()
+{
+    addCollection(QStringLiteral("one.db"), collection(QStringLiteral("U1"), QStringLiteral("Н"), {}));
+    QCOMPARE(start(), std::nullopt);
+    auto *quit = m_app->mainWindow()->findChild<QAction *>(QStringLiteral("closeAppAction"));
+    QTimer::singleShot(0, quit, &QAction::trigger);
+    QCOMPARE(m_app->exec(), 0);
 }
 
 QTEST_MAIN(TestStartup)
