@@ -1,29 +1,14 @@
 #include <QtTest>
 
 #include "scenario/scnsrecord.h"
-
-Q_DECLARE_METATYPE(ScnsStream::Value)
+#include "scnsvalues.h"
 
 // Checks the codec against python3's pickle, protocol 3, both ways: its files read back to the same
 // value, it loads ours to the same value, and where it memoises nothing shared our bytes are its.
+
+using namespace ScnsValues;
+
 namespace {
-
-using Value = ScnsStream::Value;
-
-Value L(std::initializer_list<Value> items)
-{
-    return Value(Value::List(items));
-}
-
-Value T(const char *utf8)
-{
-    return Value(QString::fromUtf8(utf8));
-}
-
-Value D(const char *decimal)
-{
-    return *Value::fromDecimal(QString::fromLatin1(decimal));
-}
 
 // The scenario mixing all four record types that recordsExpression(n) gives in python.
 Value records(int n)

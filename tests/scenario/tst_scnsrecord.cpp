@@ -5,25 +5,13 @@
 #include <QtTest>
 
 #include "scenario/scnsrecord.h"
+#include "scnsvalues.h"
 
-Q_DECLARE_METATYPE(ScnsStream::Value)
 Q_DECLARE_METATYPE(ScnsRecord::Skip)
-Q_DECLARE_METATYPE(ScnsStream::Error)
+
+using namespace ScnsValues;
 
 namespace {
-
-using Value = ScnsStream::Value;
-using Error = ScnsStream::Error;
-
-Value L(std::initializer_list<Value> items)
-{
-    return Value(Value::List(items));
-}
-
-Value T(const char *utf8)
-{
-    return Value(QString::fromUtf8(utf8));
-}
 
 QString S(const char *utf8)
 {

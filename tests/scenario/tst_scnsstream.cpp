@@ -1,34 +1,11 @@
 #include <QtTest>
 
 #include "scenario/scnsstream.h"
+#include "scnsvalues.h"
 
-Q_DECLARE_METATYPE(ScnsStream::Value)
-Q_DECLARE_METATYPE(ScnsStream::Error)
+using namespace ScnsValues;
 
 namespace {
-
-using Value = ScnsStream::Value;
-using Error = ScnsStream::Error;
-
-Value L(std::initializer_list<Value> items)
-{
-    return Value(Value::List(items));
-}
-
-Value T(const char *utf8)
-{
-    return Value(QString::fromUtf8(utf8));
-}
-
-Value D(const char *decimal)
-{
-    return *Value::fromDecimal(QString::fromLatin1(decimal));
-}
-
-QByteArray hex(const char *spaced)
-{
-    return QByteArray::fromHex(QByteArray(spaced).replace(' ', ""));
-}
 
 // A one-element list holding the given item, as the writer must lay it out.
 QByteArray single(const char *itemHex)
