@@ -1,6 +1,10 @@
 // Paints one screenful (20 rows or cards) with each painter and prints the median time per
 // screenful: "warm" repaints the same items, as when a list is scrolled back and forth; "cold"
-// gives every item a new cover, as when new rows scroll into view.
+// gives every item a new cover, as when new rows scroll into view; "cold jpeg" does the same with
+// covers that come from the store as JPEG bytes, so their decoding is counted too.
+//
+// Arguments (both optional, for profiling one case): the start of a painter's name, and one of
+// "warm", "cold" or "jpeg" to run only that case.
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QIcon>
 #include <QImage>
 #include <QLinearGradient>
@@ -23,6 +28,7 @@
 #include "library/scnsitemdelegate.h"
 #include "library/textmediaitemdelegate.h"
 #include "store/itemroles.h"
+#include "store/libraryitem.h"
 
 namespace {
 
@@ -31,17 +37,32 @@ constexpr int warmUp = 20;
 constexpr int warmRuns = 300;
 constexpr int coldRuns = 40;
 
-QIcon cover(int seed)
+enum class Covers { None, Pixmaps, Jpeg };
+
+QImage coverImage(int seed)
 {
-    QPixmap pixmap(300, 300);
-    QPainter painter(&pixmap);
+    QImage image(300, 300, QImage::Format_RGB32);
+    QPainter painter(&image);
     QLinearGradient gradient(0, 0, 300, 300);
     gradient.setColorAt(0, QColor::fromHsv((seed * 37) % 360, 200, 220));
     gradient.setColorAt(1, QColor::fromHsv((seed * 37 + 120) % 360, 180, 120));
-    painter.fillRect(pixmap.rect(), gradient);
+    painter.fillRect(image.rect(), gradient);
     painter.setPen(Qt::white);
     painter.drawEllipse(QRect(60, 60, 180, 180));
-    return QIcon(pixmap);
+    return image;
+}
+
+QIcon cover(int seed, Covers covers)
+{
+    const QImage image = coverImage(seed);
+    if (covers == Covers::Pixmaps)
+        return QIcon(QPixmap::fromImage(image));
+    // As a collection stores it: compressed bytes, decoded on the first paint.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 85);
+    return imgData2QIcon(bytes);
 }
 
 struct Screen
@@ -51,10 +72,10 @@ struct Screen
     QStandardItemModel model;
     QSize itemSize;
     int columns = 1;
-    bool covers = true;
+    bool hasCovers = true;
 };
 
-void fill(Screen &screen, int kind, int seed)
+void fill(Screen &screen, int kind, int seed, Covers covers)
 {
     screen.model.clear();
     for (int i = 0; i < screenful; ++i) {
@@ -68,8 +89,8 @@ void fill(Screen &screen, int kind, int seed)
         item->setData(1, Role::FOU);
         item->setData(i % 4 == 0 ? 1 : 0, Role::available);
         item->setData(QStringLiteral("#2a9d8f"), Role::scolor);
-        if (screen.covers)
-            item->setIcon(cover(seed * screenful + i));
+        if (screen.hasCovers && covers != Covers::None)
+            item->setIcon(cover(seed * screenful + i, covers));
         screen.model.appendRow(item);
     }
 }
@@ -94,8 +115,21 @@ double paintOnce(Screen &screen, QImage &image, const QPalette &palette)
 
 double median(std::vector<double> times)
 {
+    if (times.empty())
+        return 0;
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// Paints coldRuns screenfuls, each of items never painted before.
+std::vector<double> coldTimes(Screen &screen, int kind, QImage &image, const QPalette &palette, Covers covers)
+{
+    std::vector<double> times;
+    for (int i = 0; i < coldRuns; ++i) {
+        fill(screen, kind, i + 1, covers);
+        times.push_back(paintOnce(screen, image, palette));
+    }
+    return times;
 }
 
 } // namespace
@@ -105,6 +139,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QString onlyCase = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const auto runs = [&](const char *name) { return onlyCase.isEmpty() || onlyCase == QLatin1String(name); };
     AppFonts fonts;
     if (!fonts.load(QCoreApplication::applicationDirPath()))
         std::printf("fonts not found beside the program; using the default family\n");
@@ -130,28 +167,31 @@ int main(int argc, char **argv)
 
     std::printf("ms per screenful of %d, median (300 x 300 covers)\n", screenful);
     for (const Kind &k : kinds) {
+        if (!QLatin1String(k.name).startsWith(only))
+            continue;
         Screen screen;
         screen.name = QLatin1String(k.name);
         screen.delegate.reset(k.make());
         screen.itemSize = k.size;
         screen.columns = k.columns;
-        screen.covers = k.covers;
+        screen.hasCovers = k.covers;
         const int rows = (screenful + k.columns - 1) / k.columns;
         QImage image(k.size.width() * k.columns, k.size.height() * rows, QImage::Format_ARGB32_Premultiplied);
 
-        fill(screen, k.kind, 0);
-        for (int i = 0; i < warmUp; ++i)
-            paintOnce(screen, image, palette);
         std::vector<double> warm;
-        for (int i = 0; i < warmRuns; ++i)
-            warm.push_back(paintOnce(screen, image, palette));
-
-        std::vector<double> cold;
-        for (int i = 0; i < coldRuns; ++i) {
-            fill(screen, k.kind, i + 1);
-            cold.push_back(paintOnce(screen, image, palette));
+        if (runs("warm")) {
+            fill(screen, k.kind, 0, Covers::Pixmaps);
+            for (int i = 0; i < warmUp; ++i)
+                paintOnce(screen, image, palette);
+            for (int i = 0; i < warmRuns; ++i)
+                warm.push_back(paintOnce(screen, image, palette));
         }
-        std::printf("%-22s warm %6.2f   cold (new covers) %6.2f\n", k.name, median(warm), median(cold));
+        const std::vector<double> cold =
+            runs("cold") ? coldTimes(screen, k.kind, image, palette, Covers::Pixmaps) : std::vector<double>();
+        const std::vector<double> jpeg =
+            runs("jpeg") ? coldTimes(screen, k.kind, image, palette, Covers::Jpeg) : std::vector<double>();
+        std::printf("%-22s warm %6.2f   cold (new covers) %6.2f   cold jpeg %6.2f\n", k.name, median(warm),
+                    median(cold), median(jpeg));
     }
     return 0;
 }
