@@ -92,11 +92,15 @@ QPixmap mask_image(const QPixmap &source, int size, const QColor &ring, MaskShap
     const int h = source.height();
     const int s = shape == MaskShape::Round ? std::min(w, h) : h;
     const QRect cut = QRect((w - s) / 2, (h - s) / 2, s, s).intersected(source.rect());
-    QPixmap piece = source.copy(cut);
     // The texture is painted pixel for pixel, whatever ratio the source was made for.
+    QImage piece = source.toImage().copy(cut);
     piece.setDevicePixelRatio(1);
 
-    QImage image(s, s, QImage::Format_ARGB32);
+    // An opaque picture is painted premultiplied, as the pixmap stores it anyway: a plain ARGB32
+    // target would convert every blended pixel there and back, which costs more than the painting
+    // itself, and gives the same pixels. A picture with transparency blends differently on the
+    // two, so it keeps the plain target.
+    QImage image(s, s, piece.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
@@ -113,7 +117,7 @@ QPixmap mask_image(const QPixmap &source, int size, const QColor &ring, MaskShap
 
     const int side = qRound(size * ratio);
     QPixmap mask =
-        QPixmap::fromImage(image).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     mask.setDevicePixelRatio(ratio);
     return mask;
 }
