@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include <QByteArray>
+#include <QFile>
 #include <QMetaType>
 #include <QString>
 
@@ -39,6 +40,13 @@ inline Value D(const char *decimal)
 inline QByteArray hex(const char *spaced)
 {
     return QByteArray::fromHex(QByteArray(spaced).replace(' ', ""));
+}
+
+// A file's bytes, or none when it cannot be read.
+inline QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace ScnsValues

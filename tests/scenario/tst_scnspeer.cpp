@@ -52,12 +52,6 @@ Value twoToThe2030()
     return Value::fromTwosComplement(bytes);
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestScnsPeer : public QObject

@@ -1,6 +1,9 @@
 #include <QtTest>
 
 #include "scenario/scnsstream.h"
+#include "scnsvalues.h"
+
+using namespace ScnsValues;
 
 namespace {
 
@@ -24,12 +27,6 @@ Run tool(const QStringList &args, const QByteArray &input = QByteArray())
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
