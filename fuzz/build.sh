@@ -10,6 +10,6 @@ ${CXX:-clang++} -std=c++17 -g -O1 -fPIC -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII -DQT_NO_FOREACH \
   -I"$here/../src" $(pkg-config --cflags Qt5Core) \
-  "$here/scnsfuzztarget.cpp" "$here/../src/scenario/scnsstream.cpp" "$here/../src/scenario/scnsrecord.cpp" \
+  "$here/scnsfuzztarget.cpp" "$here"/../src/scenario/file/*.cpp \
   $(pkg-config --libs Qt5Core) -o "$out/scnsfuzz"
 echo "$out/scnsfuzz"

@@ -3,8 +3,8 @@
 
 #include <QByteArray>
 
-#include "scenario/scnsrecord.h"
-#include "scenario/scnsstream.h"
+#include "scenario/file/scnsrecord.h"
+#include "scenario/file/scnsstream.h"
 
 namespace {
 

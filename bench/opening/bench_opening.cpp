@@ -19,11 +19,11 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
+#include "common/messageseam.h"
 #include "library/librarypane.h"
 #include "morph/morphanalyzer.h"
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
-#include "shell/messageseam.h"
 #include "store/collectionwriter.h"
 #include "store/newdb_orm.h"
 

@@ -11,7 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "scenario/scnsrecord.h"
+#include "scenario/file/scnsrecord.h"
 
 // Reads and writes a 10,000-record scenario of all four record types with our codec and with
 // python3's C pickle on the same file, and prints both with their ratio and the page faults per

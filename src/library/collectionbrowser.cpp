@@ -16,10 +16,11 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 
-#include "library/formchild.h"
+#include "common/appcontext.h"
+#include "common/formchild.h"
+#include "common/messageseam.h"
+#include "common/settingskeys.h"
 #include "library/librarypane.h"
-#include "shell/appcontext.h"
-#include "shell/messageseam.h"
 #include "store/htmlmaterial.h"
 #include "store/itemroles.h"
 #include "store/newdb_orm.h"
@@ -136,10 +137,10 @@ bool CollectionBrowser::load(const QStringList &paths)
 void CollectionBrowser::registerCollections()
 {
     m_settings->sync();
-    m_settings->remove(QStringLiteral("settings/prpath"));
+    m_settings->remove(SettingsKey::prpathGroup);
     m_settings->sync();
     for (auto it = m_context.ProdDict.cbegin(); it != m_context.ProdDict.cend(); ++it) {
-        m_settings->setValue(QStringLiteral("settings/prpath/") + it.key(), it.value().second);
+        m_settings->setValue(SettingsKey::prpathGroup + QLatin1Char('/') + it.key(), it.value().second);
         m_settings->sync();
     }
 }

@@ -5,7 +5,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 
-#include "library/formchild.h"
+#include "common/formchild.h"
 #include "library/prjmediaitemdelegate.h"
 #include "library/qfilmlistview.h"
 #include "library/qmedialistview.h"

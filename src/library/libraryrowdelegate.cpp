@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
-#include "library/appfonts.h"
-#include "library/maskimage.h"
-#include "library/paintrules.h"
+#include "common/appfonts.h"
+#include "common/maskimage.h"
+#include "common/paintrules.h"
 #include "store/itemroles.h"
 #include "store/kinds.h"
 

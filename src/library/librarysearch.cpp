@@ -9,10 +9,10 @@
 #include <QSet>
 #include <QStandardItemModel>
 
-#include "library/chekhtml.h"
-#include "library/formchild.h"
+#include "common/chekhtml.h"
+#include "common/formchild.h"
+#include "common/paintrules.h"
 #include "library/librarypane.h"
-#include "library/paintrules.h"
 #include "library/searchmatch.h"
 #include "store/itemroles.h"
 

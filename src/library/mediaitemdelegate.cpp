@@ -1,7 +1,7 @@
 #include "library/mediaitemdelegate.h"
 
-#include "library/appfonts.h"
-#include "library/maskimage.h"
+#include "common/appfonts.h"
+#include "common/maskimage.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "library/prjmediaitemdelegate.h"
 
-#include "library/maskimage.h"
-#include "library/paintrules.h"
+#include "common/maskimage.h"
+#include "common/paintrules.h"
 #include "store/itemroles.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
-#include "library/appfonts.h"
-#include "library/formchild.h"
+#include "common/appfonts.h"
+#include "common/formchild.h"
 #include "player/imagezoomview.h"
 #include "quiz/qanswerlist.h"
 

@@ -2,10 +2,10 @@
 
 #include <QListView>
 
-// The answers of the question on the quiz page.
+// The answers of the question on the quiz page: a plain reading list.
 class QAnswerList : public QListView
 {
     Q_OBJECT
 public:
-    using QListView::QListView;
+    explicit QAnswerList(QWidget *parent = nullptr);
 };

@@ -1,6 +1,6 @@
 #include "scenario/qscnslistviewclass.h"
 
-#include "library/scnsitemdelegate.h"
+#include "scenario/scnsitemdelegate.h"
 
 QScnsListViewClass::QScnsListViewClass(const AppFonts &fonts, QWidget *parent)
     : QListView(parent)

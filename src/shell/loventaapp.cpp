@@ -6,17 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QMainWindow>
-#include <QScreen>
 #include <QSettings>
 #include <QTranslator>
 #include <QUiLoader>
 
-#include "shell/appcontext.h"
+#include "common/appcontext.h"
+#include "common/messageseam.h"
+#include "common/screenprovider.h"
+#include "common/settingskeys.h"
 #include "shell/mainui.h"
-#include "shell/messageseam.h"
 #include "store/newdb_orm.h"
 
 LoventaApp::LoventaApp(const MorphAnalyzer *analyser, const QString &applicationPath)
@@ -59,15 +59,16 @@ void LoventaApp::loadTranslation()
 
 void LoventaApp::noteScreens()
 {
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    m_context->screen_01 = screens.value(0);
-    m_context->screen_02 = screens.size() > 1 ? screens.at(1) : nullptr;
+    if (!m_context->screens) {
+        m_screens = std::make_unique<SystemScreens>();
+        m_context->screens = m_screens.get();
+    }
 }
 
 QStringList LoventaApp::getDbPaths() const
 {
     QStringList paths;
-    m_settings->beginGroup(QStringLiteral("settings/prpath"));
+    m_settings->beginGroup(SettingsKey::prpathGroup);
     const QStringList keys = m_settings->childKeys();
     for (const QString &key : keys)
         paths << m_settings->value(key).toString();

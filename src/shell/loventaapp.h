@@ -12,6 +12,7 @@ class NewDB_ORM;
 class QMainWindow;
 class QSettings;
 class QTranslator;
+class ScreenProvider;
 struct AppContext;
 
 // Start-up and shutdown around the event loop. The application object, its identity and the
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<QSettings> m_settings;
     std::unique_ptr<NewDB_ORM> m_db;
     std::unique_ptr<QTranslator> m_translator;
+    std::unique_ptr<ScreenProvider> m_screens;
     std::unique_ptr<QMainWindow> m_window;
     std::unique_ptr<MainUi> m_ui;
 };

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMainWindow>
 #include <QMenu>
 #include <QSettings>
 #include <QShortcut>
@@ -15,17 +16,19 @@
 #include <QStandardItemModel>
 #include <QToolButton>
 
-#include "library/aboutwindow.h"
+#include "common/appcontext.h"
+#include "common/formchild.h"
+#include "common/messageseam.h"
+#include "common/screenprovider.h"
+#include "common/settingskeys.h"
 #include "library/collectionbrowser.h"
-#include "library/formchild.h"
 #include "library/librarypane.h"
 #include "library/librarysearch.h"
-#include "library/panecontroller.h"
 #include "player/playerpages.h"
 #include "scenario/qscnslistviewclass.h"
 #include "scenario/scnsmodelclass.h"
-#include "shell/appcontext.h"
-#include "shell/messageseam.h"
+#include "shell/aboutwindow.h"
+#include "shell/panecontroller.h"
 #include "store/newdb_orm.h"
 
 namespace {
@@ -71,10 +74,9 @@ void MainUi::setupUi(QMainWindow *MainWindow)
         if (auto *widget = MainWindow->findChild<QWidget *>(QString::fromLatin1(name)))
             widget->hide();
     }
-    if (!m_context.screen_02) {
-        setShown<QWidget>(MainWindow, "btnFull2Screen", false);
-        setShown<QWidget>(MainWindow, "btnFull2Screen_2", false);
-    }
+    const bool secondScreen = m_context.screens && m_context.screens->hasSecondScreen();
+    setShown<QWidget>(MainWindow, "btnFull2Screen", secondScreen);
+    setShown<QWidget>(MainWindow, "btnFull2Screen_2", secondScreen);
     if (auto *menu = formChild<QMenu>(MainWindow, QStringLiteral("menu_4")))
         menu->setEnabled(false);
     if (auto *info = formChild<QAction>(MainWindow, QStringLiteral("actionInfo")))
@@ -157,10 +159,10 @@ void MainUi::setupUi(QMainWindow *MainWindow)
 
 void MainUi::readSettings()
 {
-    themLD(m_settings->value(QStringLiteral("settings/theam"), false).toBool());
-    showhideMedia(m_settings->value(QStringLiteral("settings/showhideMedia"), true).toBool());
-    showhidePlayer(m_settings->value(QStringLiteral("settings/showhidePlayer"), true).toBool());
-    showhideScens(m_settings->value(QStringLiteral("settings/showhideScens"), true).toBool());
+    themLD(m_settings->value(SettingsKey::theam, false).toBool());
+    showhideMedia(m_settings->value(SettingsKey::showhideMedia, true).toBool());
+    showhidePlayer(m_settings->value(SettingsKey::showhidePlayer, true).toBool());
+    showhideScens(m_settings->value(SettingsKey::showhideScens, true).toBool());
 }
 
 void MainUi::DefaultDocs()

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include <QMainWindow>
 #include <QModelIndex>
+#include <QObject>
 
 class CollectionBrowser;
 class LibraryPane;
@@ -13,14 +13,16 @@ class NewDB_ORM;
 class PaneController;
 class PlayerPages;
 class QScnsListViewClass;
+class QMainWindow;
 class QSettings;
 class QStandardItemModel;
 class ScnsModelClass;
 struct AppContext;
 
 // The window's single controller. It keeps the handler names the form, the shortcuts and the
-// remote control use, and routes each to the subsystem that owns the behaviour.
-class MainUi : public QMainWindow
+// remote control use, and routes each to the subsystem that owns the behaviour. It is no window
+// itself: the user sees the one loaded from the form, which also parents the program's dialogs.
+class MainUi : public QObject
 {
     Q_OBJECT
 public:

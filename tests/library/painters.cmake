@@ -1,6 +1,6 @@
 loventa_add_test(tst_painters
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_painters.cpp
-  LIBS loventa_painters Qt5::Widgets)
+  LIBS loventa_library loventa_scenario)
 loventa_add_test(tst_paintrules
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_paintrules.cpp
-  LIBS loventa_painters)
+  LIBS loventa_common loventa_scenario)

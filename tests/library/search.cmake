@@ -1,3 +1,3 @@
 loventa_add_test(tst_searchmatch
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_searchmatch.cpp
-  LIBS loventa_search)
+  LIBS loventa_library)

@@ -9,11 +9,11 @@
 #include <QtTest>
 
 #include "collectionfixture.h"
+#include "common/messageseam.h"
 #include "library/librarypane.h"
 #include "morph/morphanalyzer.h"
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
-#include "shell/messageseam.h"
 #include "store/itemroles.h"
 
 class TestLviewFilter : public QObject

@@ -8,11 +8,11 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
-#include "library/appfonts.h"
+#include "common/appfonts.h"
 #include "library/mediaitemdelegate.h"
 #include "library/prjmediaitemdelegate.h"
-#include "library/scnsitemdelegate.h"
 #include "library/textmediaitemdelegate.h"
+#include "scenario/scnsitemdelegate.h"
 #include "store/itemroles.h"
 #include "store/kinds.h"
 

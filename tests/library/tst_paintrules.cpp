@@ -1,7 +1,8 @@
 #include <QtTest>
 
-#include "library/chekhtml.h"
-#include "library/paintrules.h"
+#include "common/chekhtml.h"
+#include "common/paintrules.h"
+#include "scenario/scnscaption.h"
 
 class TestPaintRules : public QObject
 {

@@ -7,7 +7,7 @@
 #include <QMetaType>
 #include <QString>
 
-#include "scenario/scnsstream.h"
+#include "scenario/file/scnsstream.h"
 
 Q_DECLARE_METATYPE(ScnsStream::Value)
 Q_DECLARE_METATYPE(ScnsStream::Error)

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "scenario/scnsrecord.h"
+#include "scenario/file/scnsrecord.h"
 #include "scnsvalues.h"
 
 // Checks the codec against python3's pickle, protocol 3, both ways: its files read back to the same

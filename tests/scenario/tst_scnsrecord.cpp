@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-#include "scenario/scnsrecord.h"
+#include "scenario/file/scnsrecord.h"
 #include "scnsvalues.h"
 
 Q_DECLARE_METATYPE(ScnsRecord::Skip)

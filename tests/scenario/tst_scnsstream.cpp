@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "scenario/scnsstream.h"
+#include "scenario/file/scnsstream.h"
 #include "scnsvalues.h"
 
 using namespace ScnsValues;

@@ -12,11 +12,11 @@
 #include <QtTest>
 
 #include "collectionfixture.h"
-#include "library/aboutwindow.h"
-#include "library/panecontroller.h"
+#include "common/messageseam.h"
+#include "shell/aboutwindow.h"
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
-#include "shell/messageseam.h"
+#include "shell/panecontroller.h"
 
 // Catches the mailto link the program hands to the desktop.
 class MailCatcher : public QObject

@@ -13,11 +13,11 @@
 #include <QtTest>
 
 #include "collectionfixture.h"
+#include "common/appcontext.h"
+#include "common/messageseam.h"
 #include "library/librarypane.h"
-#include "shell/appcontext.h"
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
-#include "shell/messageseam.h"
 #include "store/itemroles.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QTextCodec>
 
 #include "commands.h"
-#include "scenario/scnsstream.h"
+#include "scenario/file/scnsstream.h"
 
 // `scns dump FILE` prints a scenario file's records as JSON; `scns write FILE` reads such JSON on
 // standard input and writes the file. Integers are exact JSON numbers of any size: as strings they

@@ -1,11 +1,12 @@
-#include "library/scnsitemdelegate.h"
+#include "scenario/scnsitemdelegate.h"
 
 #include <QCache>
 #include <QPainter>
 
-#include "library/appfonts.h"
-#include "library/maskimage.h"
-#include "library/paintrules.h"
+#include "common/appfonts.h"
+#include "common/maskimage.h"
+#include "common/paintrules.h"
+#include "scenario/scnscaption.h"
 #include "store/itemroles.h"
 #include "store/kinds.h"
 

@@ -1,4 +1,4 @@
-#include "library/aboutwindow.h"
+#include "shell/aboutwindow.h"
 
 #include <QApplication>
 #include <QStyle>

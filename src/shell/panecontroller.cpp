@@ -1,4 +1,4 @@
-#include "library/panecontroller.h"
+#include "shell/panecontroller.h"
 
 #include <cstdio>
 
@@ -13,7 +13,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include "library/formchild.h"
+#include "common/formchild.h"
+#include "common/settingskeys.h"
 
 PaneController::PaneController(QMainWindow *form, const QString &appDir, QSettings *settings, QObject *parent)
     : QObject(parent)
@@ -74,7 +75,7 @@ bool PaneController::themLD(bool light)
         if (action)
             action->setChecked(light);
     }
-    store(QLatin1String("settings/theam"), light);
+    store(SettingsKey::theam, light);
     return true;
 }
 
@@ -84,7 +85,7 @@ void PaneController::showhideMedia(bool visible)
         m_media->setVisible(visible);
     if (m_mediaAction)
         m_mediaAction->setChecked(visible);
-    store(QLatin1String("settings/showhideMedia"), visible);
+    store(SettingsKey::showhideMedia, visible);
 }
 
 void PaneController::showhidePlayer(bool visible)
@@ -94,7 +95,7 @@ void PaneController::showhidePlayer(bool visible)
     if (m_playerAction)
         m_playerAction->setChecked(visible);
     setControlsToggle(visible);
-    store(QLatin1String("settings/showhidePlayer"), visible);
+    store(SettingsKey::showhidePlayer, visible);
 }
 
 void PaneController::showhideScens(bool visible)
@@ -104,7 +105,7 @@ void PaneController::showhideScens(bool visible)
     if (m_scensAction)
         m_scensAction->setChecked(visible);
     setControlsToggle(visible);
-    store(QLatin1String("settings/showhideScens"), visible);
+    store(SettingsKey::showhideScens, visible);
 }
 
 void PaneController::setControlsToggle(bool on)

@@ -1,4 +1,4 @@
-#include "library/appfonts.h"
+#include "common/appfonts.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "scenario/scnsrecord.h"
+#include "scenario/file/scnsrecord.h"
 
 #include <limits>
 

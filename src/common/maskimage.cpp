@@ -1,4 +1,4 @@
-#include "library/maskimage.h"
+#include "common/maskimage.h"
 
 #include <algorithm>
 

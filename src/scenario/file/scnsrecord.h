@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QVector>
 
-#include "scenario/scnsstream.h"
+#include "scenario/file/scnsstream.h"
 
 // One record of a scenario file, one per saved slot, as plain data. The first element of a
 // record in the file is its type; the fields follow in the order declared here.

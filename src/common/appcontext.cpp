@@ -1,4 +1,4 @@
-#include "shell/appcontext.h"
+#include "common/appcontext.h"
 
 #include <QCoreApplication>
 #include <QDir>

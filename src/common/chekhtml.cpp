@@ -1,4 +1,4 @@
-#include "library/chekhtml.h"
+#include "common/chekhtml.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>

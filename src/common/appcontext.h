@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QMap>
+#include <QPair>
+#include <QRandomGenerator>
+#include <QString>
+
+#include "common/appfonts.h"
+#include "common/tempfiles.h"
+
+class ScreenProvider;
+
+// What every part of the program shares from start-up to exit: where the program lies, which
+// collections were found and which database was read last, the fonts, and the services that tests
+// replace (the screens, the random numbers, the temporary folder, the remote-control port).
+struct AppContext
+{
+    QString application_path;
+    QString ProdVer = QStringLiteral(LOVENTA_VERSION);
+    QString ProductUrl;
+    // Collection UIN -> (name, database path).
+    QMap<QString, QPair<QString, QString>> ProdDict;
+    AppFonts fonts;
+
+    // The desktop's screens; start-up sets the system's unless a test set its own first.
+    ScreenProvider *screens = nullptr;
+    // Answer orders and generated identifiers draw from here; tests seed it.
+    QRandomGenerator random = QRandomGenerator::securelySeeded();
+    TempFiles temp;
+    // The remote control listens on this loopback port.
+    quint16 remotePort = 5005;
+
+    // The data file's full path beside the executable.
+    QString dataFile(const QString &name) const { return application_path + QLatin1Char('/') + name; }
+};
+
+// The window icon's path: the program's resource directory when the build names one,
+// otherwise the current working directory.
+QString resource_path(const QString &name);

@@ -1,0 +1,50 @@
+#include "common/paintrules.h"
+
+#include <cmath>
+
+#include <QCache>
+#include <QFontMetrics>
+#include <QTextDocument>
+
+#include "common/chekhtml.h"
+#include "store/kinds.h"
+
+int roundHalfEven(double x)
+{
+    return static_cast<int>(std::nearbyint(x));
+}
+
+int wrappedTextHeight(const QFont &font, int width, const QString &text)
+{
+    const QFontMetrics metrics(font);
+    if (width <= 0)
+        return metrics.boundingRect(QRect(0, 0, 0, 0), 0, text).height();
+    return metrics.boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap, text).height();
+}
+
+QString htmlPlainText(const QString &html)
+{
+    // Painting runs on the GUI thread only, so one cache serves every painter.
+    static QCache<QString, QString> cache(4000);
+    if (const QString *hit = cache.object(html))
+        return *hit;
+    QTextDocument document;
+    // A "<" that opens no element is text, although Qt's reader would swallow what follows it.
+    document.setHtml(chekHtml(html) ? html : QString(html).replace(QLatin1Char('<'), QLatin1String("&lt;")));
+    auto *plain = new QString(document.toPlainText());
+    const QString result = *plain;
+    cache.insert(html, plain);
+    return result;
+}
+
+QString shownDuration(const QVariant &dtime)
+{
+    const QString text = dtime.toString();
+    return text == QLatin1String("None") ? QString() : text;
+}
+
+QColor rowColour(int kind, const QVariant &scolor)
+{
+    const QColor own(scolor.toString());
+    return own.isValid() ? own : kindColour(kind);
+}

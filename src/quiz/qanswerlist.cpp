@@ -1,0 +1,6 @@
+#include "quiz/qanswerlist.h"
+
+QAnswerList::QAnswerList(QWidget *parent)
+    : QListView(parent)
+{
+}
