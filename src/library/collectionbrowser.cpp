@@ -19,7 +19,7 @@
 #include "common/appcontext.h"
 #include "common/formchild.h"
 #include "common/messageseam.h"
-#include "common/settingskeys.h"
+#include "store/settingskeys.h"
 #include "library/librarypane.h"
 #include "store/htmlmaterial.h"
 #include "store/itemroles.h"

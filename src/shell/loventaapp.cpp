@@ -15,9 +15,9 @@
 #include "common/appcontext.h"
 #include "common/messageseam.h"
 #include "common/screenprovider.h"
-#include "common/settingskeys.h"
 #include "shell/mainui.h"
 #include "store/newdb_orm.h"
+#include "store/settingskeys.h"
 
 LoventaApp::LoventaApp(const MorphAnalyzer *analyser, const QString &applicationPath)
     : m_analyser(analyser)
@@ -67,19 +67,7 @@ void LoventaApp::noteScreens()
 
 QStringList LoventaApp::getDbPaths() const
 {
-    QStringList paths;
-    m_settings->beginGroup(SettingsKey::prpathGroup);
-    const QStringList keys = m_settings->childKeys();
-    for (const QString &key : keys)
-        paths << m_settings->value(key).toString();
-    m_settings->endGroup();
-    if (!paths.isEmpty())
-        return paths;
-    const QDir dbs(m_context->dataFile(QStringLiteral("dbs")));
-    const QStringList files = dbs.entryList({QStringLiteral("*.db")}, QDir::Files, QDir::NoSort);
-    for (const QString &file : files)
-        paths << dbs.filePath(file);
-    return paths;
+    return ::getDbPaths(*m_settings, m_context->application_path);
 }
 
 std::optional<int> LoventaApp::start(const QStringList &arguments)

@@ -8,6 +8,7 @@
 
 #include "morph/morphanalyzer.h"
 #include "shell/loventaapp.h"
+#include "store/settingskeys.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "loventa: the word search works without word forms: %s\n",
                      qPrintable(morphError));
 
-    QCoreApplication::setApplicationName(QString::fromUtf8("Ловента"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("Tarvinel"));
+    setAppIdentity();
     qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication app(argc, argv);

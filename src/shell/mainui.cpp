@@ -20,7 +20,7 @@
 #include "common/formchild.h"
 #include "common/messageseam.h"
 #include "common/screenprovider.h"
-#include "common/settingskeys.h"
+#include "store/settingskeys.h"
 #include "library/collectionbrowser.h"
 #include "library/librarypane.h"
 #include "library/librarysearch.h"

@@ -14,7 +14,7 @@
 #include <QUrlQuery>
 
 #include "common/formchild.h"
-#include "common/settingskeys.h"
+#include "store/settingskeys.h"
 
 PaneController::PaneController(QMainWindow *form, const QString &appDir, QSettings *settings, QObject *parent)
     : QObject(parent)

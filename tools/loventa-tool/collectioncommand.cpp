@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,12 +11,14 @@
 #include <QPainterPath>
 #include <QProcess>
 #include <QRadialGradient>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
 
 #include "commands.h"
 #include "store/collectionwriter.h"
 #include "store/newdb_orm.h"
+#include "store/settingskeys.h"
 
 namespace {
 
@@ -496,14 +499,30 @@ int demoCommand(const QString &dir)
 
 } // namespace
 
+// Prints the collection databases the program would open here, one per line.
+int foundCommand()
+{
+    setAppIdentity();
+    QSettings settings;
+    const QStringList paths = getDbPaths(settings, QCoreApplication::applicationDirPath());
+    for (const QString &path : paths) {
+        if (QFileInfo(path).isFile())
+            std::printf("%s\n", path.toUtf8().constData());
+    }
+    return 0;
+}
+
 int runCollectionCommand(const QStringList &args)
 {
     if (args.size() == 2 && args.at(0) == QLatin1String("create"))
         return createCommand(args.at(1));
     if (args.size() == 2 && args.at(0) == QLatin1String("demo"))
         return demoCommand(args.at(1));
+    if (args.size() == 1 && args.at(0) == QLatin1String("found"))
+        return foundCommand();
     std::fputs("usage: loventa-tool collection create PATH\n"
-               "       loventa-tool collection demo DIR\n",
+               "       loventa-tool collection demo DIR\n"
+               "       loventa-tool collection found\n",
                stderr);
     return 2;
 }

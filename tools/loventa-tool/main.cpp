@@ -13,6 +13,7 @@ int usage()
 {
     std::fputs("usage: loventa-tool collection create PATH\n"
                "       loventa-tool collection demo DIR\n"
+               "       loventa-tool collection found   (the databases the program would open)\n"
                "       loventa-tool scns dump FILE\n"
                "       loventa-tool scns write FILE   (JSON records on standard input)\n"
                "       loventa-tool morph [WORD...]   (words on standard input when none)\n",

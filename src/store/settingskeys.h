@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QStringList>
+
+class QSettings;
+
+// Every key the program keeps in the settings store. The store is found by the application's
+// name and organisation domain alone (no organisation name is ever set), so the program and the
+// tool must both set them through setAppIdentity before they open it.
+namespace SettingsKey {
+// One key per collection UIN below this group, its value the database path.
+inline constexpr QLatin1String prpathGroup("settings/prpath");
+inline constexpr QLatin1String theam("settings/theam");
+inline constexpr QLatin1String showhideMedia("settings/showhideMedia");
+inline constexpr QLatin1String showhidePlayer("settings/showhidePlayer");
+inline constexpr QLatin1String showhideScens("settings/showhideScens");
+inline constexpr QLatin1String lastSaveDir("settings/lastSaveDir");
+} // namespace SettingsKey
+
+// Sets the application name and organisation domain under which the settings are stored.
+void setAppIdentity();
+
+// The collection databases the program looks at: those registered in the settings, else every
+// "dbs/*.db" beside the program (appDir), in the order the file system lists them.
+QStringList getDbPaths(QSettings &settings, const QString &appDir);
