@@ -5,6 +5,7 @@
 #include <libxml/parserInternals.h>
 
 #include <QByteArray>
+#include <QRegularExpression>
 
 namespace {
 
@@ -17,12 +18,23 @@ void countStart(void *userData, const xmlChar *, const xmlChar **)
     ++*static_cast<int *>(userData);
 }
 
+// The parser folds a second html, head or body into the wrapper's own and reports nothing, so a
+// title that is a bare document ("<body>Кошка</body>") is recognised by its tags here.
+bool holdsDocumentTag(const QString &text)
+{
+    static const QRegularExpression tag(QStringLiteral("<(html|head|body)(\\s[^>]*)?/?>"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return text.contains(tag);
+}
+
 } // namespace
 
 bool chekHtml(const QString &text)
 {
     if (!text.contains(QLatin1Char('<')))
         return false;
+    if (holdsDocumentTag(text))
+        return true;
     xmlInitParser();
     const QByteArray data = "<html><body>" + text.toUtf8() + "</body></html>";
     htmlParserCtxtPtr ctxt = htmlCreateMemoryParserCtxt(data.constData(), data.size());

@@ -39,6 +39,10 @@ void TestPaintRules::chekHtmlFindsElements_data()
     QTest::newRow("paragraph") << QStringLiteral("<p>Абзац</p>") << true;
     QTest::newRow("end tag alone") << QStringLiteral("конец</b>") << false;
     QTest::newRow("comment") << QStringLiteral("<!-- заметка -->текст") << false;
+    QTest::newRow("bare document") << QStringLiteral("<html><body>Кошка</body></html>") << true;
+    QTest::newRow("body only") << QStringLiteral("<body>Кошка</body>") << true;
+    QTest::newRow("head only") << QStringLiteral("<head>Кошка</head>") << true;
+    QTest::newRow("body in capitals") << QStringLiteral("<BODY class=x>Кошка</BODY>") << true;
 }
 
 void TestPaintRules::chekHtmlFindsElements()
@@ -58,6 +62,8 @@ void TestPaintRules::plainTextOfTitles_data()
     QTest::newRow("entity") << QStringLiteral("Рыбы &amp; птицы") << QStringLiteral("Рыбы & птицы");
     QTest::newRow("comparison") << QStringLiteral("2 < 3") << QStringLiteral("2 < 3");
     QTest::newRow("tool tip wrapper") << QStringLiteral("<FONT>Опыт</FONT>") << QStringLiteral("Опыт");
+    QTest::newRow("bare document") << QStringLiteral("<html><body>Кошка</body></html>")
+                                   << QStringLiteral("Кошка");
 }
 
 void TestPaintRules::plainTextOfTitles()
@@ -107,6 +113,11 @@ void TestPaintRules::captionCut_data()
         << QStringLiteral("ab ") + word60.left(50) + QLatin1Char(' ') + word60.mid(50);
     QTest::newRow("line broken after a hyphen")
         << x40 + QStringLiteral(" ab-cdefghijklmnop") << x40 + QStringLiteral(" ab- cdefghijklmnop");
+    QTest::newRow("word of exactly 50 kept whole") << word60.left(50) << word60.left(50);
+    QTest::newRow("line of exactly 50 not broken")
+        << x40 + QStringLiteral(" ab-cdefgh") << x40 + QStringLiteral(" ab-cdefgh");
+    QTest::newRow("line of 51 broken after its hyphen")
+        << x40 + QStringLiteral(" ab-cdefghi") << x40 + QStringLiteral(" ab- cdefghi");
     QTest::newRow("hyphenated word that fits")
         << QStringLiteral("северо-западный ветер") << QStringLiteral("северо-западный ветер");
     const QString exactly200 = fifty.mid(0, 40).join(QLatin1Char(' ')) + QLatin1Char('e');
