@@ -225,6 +225,9 @@ void TestScnsStream::accepts_data()
     QTest::newRow("small value in a wide integer code") << hex("80 03 5d 4a 05 00 00 00 61 2e") << L({5});
     QTest::newRow("text in three-byte surrogate form")
         << hex("80 03 5d 58 03 00 00 00 ed b0 80 61 2e") << L({Value(QString(QChar(0xdc00)))});
+    const char32_t last = 0x10FFFF;
+    QTest::newRow("last code point U+10FFFF")
+        << hex("80 03 5d 58 04 00 00 00 f4 8f bf bf 61 2e") << L({Value(QString::fromUcs4(&last, 1))});
     QTest::newRow("empty appends") << hex("80 03 5d 28 65 2e") << L({});
     QTest::newRow("a lone value") << hex("80 03 4b 2a 2e") << Value(42);
 }

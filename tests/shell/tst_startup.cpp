@@ -205,6 +205,15 @@ void TestStartup::noCollection()
     QVERIFY(video->isChecked());
     QVERIFY(video->isHidden());
     QCOMPARE(m_app->ui()->getCurMediaIdx(), 0);
+    // What stays out of sight until it is needed: the help pane, the hidden time label, the quiz
+    // toggles, the content sections' buttons and, with one screen, the second-screen buttons.
+    for (const char *name : {"helpDocWidget", "label_time", "scnsNameLabel", "CCButton", "tbShowQuiz",
+                             "tbShowQuiz_2", "tbCheckQuiz", "tbCheckQuiz_2", "pbAudio", "pbImg", "pbFilms",
+                             "pbTitles", "pbQuest", "pbMediaHtml", "btnFull2Screen", "btnFull2Screen_2"}) {
+        const auto *widget = m_app->mainWindow()->findChild<QWidget *>(QString::fromLatin1(name));
+        QVERIFY2(widget, name);
+        QVERIFY2(widget->isHidden(), name);
+    }
 }
 
 void TestStartup::oneCollection()
