@@ -15,7 +15,9 @@
 #include "common/appcontext.h"
 #include "common/messageseam.h"
 #include "common/screenprovider.h"
+#include "remote/udpserver.h"
 #include "shell/mainui.h"
+#include "shell/remotecommands.h"
 #include "store/newdb_orm.h"
 #include "store/settingskeys.h"
 
@@ -30,7 +32,9 @@ LoventaApp::LoventaApp(const MorphAnalyzer *analyser, const QString &application
 
 LoventaApp::~LoventaApp()
 {
-    // The controller refers to the window's widgets, so it goes first.
+    // The remote control carries out commands through the controller, which refers to the
+    // window's widgets: they go in that order.
+    m_server.reset();
     m_ui.reset();
     m_window.reset();
 }
@@ -116,7 +120,7 @@ std::optional<int> LoventaApp::start(const QStringList &arguments)
     if (!m_ui->load(paths))
         return 0;
     handleCommandLine(arguments);
-    // The remote-control server is bound and started here once the program has one.
+    startRemoteControl();
     return std::nullopt;
 }
 
@@ -134,8 +138,39 @@ void LoventaApp::handleCommandLine(const QStringList &arguments)
         m_ui->loadProductByUIN(first);
 }
 
+void LoventaApp::startRemoteControl()
+{
+    quint16 port = UdpServer::DefaultPort;
+    // Tests and benchmarks choose their own port, 0 for any free one.
+    const bool portChosen = qEnvironmentVariableIsSet("LOVENTA_REMOTE_PORT");
+    if (portChosen) {
+        bool ok = false;
+        const uint chosen = qEnvironmentVariable("LOVENTA_REMOTE_PORT").toUInt(&ok);
+        if (ok && chosen <= 65535)
+            port = quint16(chosen);
+        else
+            std::fprintf(stderr,
+                         "loventa: LOVENTA_REMOTE_PORT is no port number; the remote control uses %u\n",
+                         unsigned(port));
+    }
+    m_server = std::make_unique<UdpServer>(
+        port, [this](const QString &command) { return execRemoteCommand(*m_ui, command); });
+    if (!m_server->isListening()) {
+        std::fprintf(stderr, "loventa: the remote control is off, 127.0.0.1 port %u cannot be bound: %s\n",
+                     unsigned(port), qPrintable(m_server->errorString()));
+        m_server.reset();
+        return;
+    }
+    if (portChosen)
+        std::fprintf(stderr, "loventa: the remote control listens on 127.0.0.1 port %u\n",
+                     unsigned(m_server->port()));
+}
+
 int LoventaApp::exec()
 {
     const int code = QApplication::exec();
+    // Commands that arrive from now on are not carried out; the replies already made go out.
+    if (m_server)
+        m_server->stop();
     return code;
 }

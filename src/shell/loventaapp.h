@@ -13,6 +13,7 @@ class QMainWindow;
 class QSettings;
 class QTranslator;
 class ScreenProvider;
+class UdpServer;
 struct AppContext;
 
 // Start-up and shutdown around the event loop. The application object, its identity and the
@@ -26,13 +27,15 @@ public:
     // Everything from the style sheet to the command line. Returns an exit code when start-up
     // ends the program early (no collection installed, the form missing).
     std::optional<int> start(const QStringList &arguments);
-    // Runs the event loop and shuts down; returns the loop's exit code.
+    // Runs the event loop, then stops the remote control; returns the loop's exit code.
     int exec();
 
     MainUi *ui() const { return m_ui.get(); }
     QMainWindow *mainWindow() const { return m_window.get(); }
     AppContext &context() const { return *m_context; }
     QSettings &settings() const { return *m_settings; }
+    // The remote control, or null when it could not bind its port or start-up ended early.
+    UdpServer *remoteServer() const { return m_server.get(); }
 
     // Collection databases: the registered ones, else "dbs/*.db" beside the executable.
     QStringList getDbPaths() const;
@@ -42,6 +45,7 @@ private:
     void loadTranslation();
     void noteScreens();
     void handleCommandLine(const QStringList &arguments);
+    void startRemoteControl();
 
     const MorphAnalyzer *m_analyser;
     std::unique_ptr<AppContext> m_context;
@@ -51,4 +55,5 @@ private:
     std::unique_ptr<ScreenProvider> m_screens;
     std::unique_ptr<QMainWindow> m_window;
     std::unique_ptr<MainUi> m_ui;
+    std::unique_ptr<UdpServer> m_server;
 };

@@ -34,7 +34,7 @@ if(NOT result EQUAL 0)
 endif()
 file(MAKE_DIRECTORY ${PREFIX}/config)
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=${PREFIX}/config
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=${PREFIX}/config LOVENTA_REMOTE_PORT=0
           LOVENTA_QUIT_AFTER_START=1 ${PREFIX}/bin/loventa
   RESULT_VARIABLE result ERROR_VARIABLE err TIMEOUT 60)
 if(NOT result EQUAL 0 OR NOT err MATCHES "main window shown")

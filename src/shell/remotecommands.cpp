@@ -1,0 +1,118 @@
+#include "shell/remotecommands.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+
+#include "common/formchild.h"
+#include "library/sections.h"
+#include "shell/mainui.h"
+
+namespace {
+
+RemoteReply said(const QString &text)
+{
+    return {text, false};
+}
+
+RemoteReply trueFalse(bool value)
+{
+    return said(value ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+template <typename T> T *child(MainUi &ui, const char *name)
+{
+    return formChild<T>(ui.mainWindow(), QString::fromLatin1(name));
+}
+
+// Shows a hidden pane or hides a shown one through its handler; replies whether it shows now.
+RemoteReply togglePane(MainUi &ui, const char *pane, void (MainUi::*showhide)(bool))
+{
+    auto *dock = child<QDockWidget>(ui, pane);
+    if (!dock)
+        return {};
+    (ui.*showhide)(!dock->isVisible());
+    return trueFalse(dock->isVisible());
+}
+
+// Replies the section's count and title as its header shows them.
+RemoteReply showSection(MainUi &ui, int section)
+{
+    ui.chngmedia(section);
+    const QLabel *count = child<QLabel>(ui, "labItmCount");
+    const QLabel *title = child<QLabel>(ui, "labRazdelName");
+    if (!count || !title)
+        return {};
+    return said(count->text() + QStringLiteral(": ") + title->text());
+}
+
+// Clicks the button as the presenter would; replies whether it is checked afterwards.
+RemoteReply click(MainUi &ui, const char *button)
+{
+    auto *toggle = child<QAbstractButton>(ui, button);
+    if (!toggle)
+        return {};
+    toggle->click();
+    return trueFalse(toggle->isChecked());
+}
+
+struct Command
+{
+    const char *name;
+    RemoteReply (*run)(MainUi &ui);
+};
+
+// The commands, compared exactly. A command whose handler is not in the program yet is absent
+// and gets the empty reply of any unknown text.
+const Command commands[] = {
+    {"player", [](MainUi &ui) { return togglePane(ui, "playerDockWidget", &MainUi::showhidePlayer); }},
+    {"media", [](MainUi &ui) { return togglePane(ui, "mediaDockWidget", &MainUi::showhideMedia); }},
+    {"scene", [](MainUi &ui) { return togglePane(ui, "scenseDockWidget", &MainUi::showhideScens); }},
+    {"video", [](MainUi &ui) { return showSection(ui, Section::Video); }},
+    {"audio", [](MainUi &ui) { return showSection(ui, Section::Audio); }},
+    {"img", [](MainUi &ui) { return showSection(ui, Section::Images); }},
+    {"film", [](MainUi &ui) { return showSection(ui, Section::Films); }},
+    {"title", [](MainUi &ui) { return showSection(ui, Section::Titles); }},
+    {"quiz", [](MainUi &ui) { return showSection(ui, Section::Questions); }},
+    {"mHtml", [](MainUi &ui) { return showSection(ui, Section::Html); }},
+    {"DBList", [](MainUi &ui) { return showSection(ui, Section::Collections); }},
+    {"series", [](MainUi &ui) { return showSection(ui, Section::Series); }},
+    {"playerCtrl", [](MainUi &ui) { return click(ui, "btnPlayerCtrlVis"); }},
+    // themIsDark is true while the light style sheet is in force.
+    {"changeTh",
+     [](MainUi &ui) {
+         ui.themLD(!ui.themIsDark);
+         return said(ui.themIsDark ? QStringLiteral("dark") : QStringLiteral("light"));
+     }},
+    // The same quit as the menu's; the reply still goes out before the server closes.
+    {"exit",
+     [](MainUi &ui) {
+         if (auto *quit = child<QAction>(ui, "closeAppAction"))
+             quit->trigger();
+         else
+             QCoreApplication::exit(0);
+         return RemoteReply{QStringLiteral("server is down ok"), true};
+     }},
+};
+
+const QLatin1String searchPrefix("search:");
+
+} // namespace
+
+RemoteReply execRemoteCommand(MainUi &ui, const QString &command)
+{
+    for (const Command &entry : commands) {
+        if (command == QLatin1String(entry.name))
+            return entry.run(ui);
+    }
+    if (command.startsWith(searchPrefix)) {
+        if (auto *edit = child<QLineEdit>(ui, "lineEdit"))
+            edit->setText(command.mid(searchPrefix.size()));
+        return said(ui.lviewFilter());
+    }
+    return {};
+}

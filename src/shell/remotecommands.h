@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+#include "remote/remotereply.h"
+
+class MainUi;
+
+// Carries out one remote-control command on the GUI thread and builds its reply. Every command
+// runs the handler that the form's action, button or shortcut for it runs, so the remote has no
+// behaviour of its own. A text that is no command changes nothing and gets an empty reply.
+RemoteReply execRemoteCommand(MainUi &ui, const QString &command);
