@@ -6,3 +6,4 @@
 int runCollectionCommand(const QStringList &args);
 int runScnsCommand(const QStringList &args);
 int runMorphCommand(const QStringList &args);
+int runRemoteCommand(const QStringList &args);

@@ -16,7 +16,8 @@ int usage()
                "       loventa-tool collection found   (the databases the program would open)\n"
                "       loventa-tool scns dump FILE\n"
                "       loventa-tool scns write FILE   (JSON records on standard input)\n"
-               "       loventa-tool morph [WORD...]   (words on standard input when none)\n",
+               "       loventa-tool morph [WORD...]   (words on standard input when none)\n"
+               "       loventa-tool remote COMMAND... [--port N] [--timeout MS]\n",
                stderr);
     return 2;
 }
@@ -48,5 +49,7 @@ int main(int argc, char *argv[])
         return runScnsCommand(args);
     if (command == QLatin1String("morph"))
         return runMorphCommand(args);
+    if (command == QLatin1String("remote"))
+        return runRemoteCommand(args);
     return usage();
 }
