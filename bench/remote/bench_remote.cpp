@@ -1,0 +1,422 @@
+// The remote control as a client sees it. The floor is a raw echo over loopback UDP measured in
+// the same run; the program is the real one started as a process, except while a collection
+// loads, which is timed on a window in this process.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUdpSocket>
+
+#include "collectionfixture.h"
+#include "common/messageseam.h"
+#include "library/sections.h"
+#include "morph/morphanalyzer.h"
+#include "remote/remoteclient.h"
+#include "remote/udpserver.h"
+#include "shell/loventaapp.h"
+#include "shell/mainui.h"
+
+namespace {
+
+struct Spread
+{
+    double p50 = -1;
+    double p99 = -1;
+    double max = -1;
+    int count = 0;
+};
+
+Spread spread(std::vector<double> ms)
+{
+    Spread s;
+    if (ms.empty())
+        return s;
+    std::sort(ms.begin(), ms.end());
+    s.count = int(ms.size());
+    s.p50 = ms[ms.size() / 2];
+    s.p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    s.max = ms.back();
+    return s;
+}
+
+// Round trips of one command, one at a time; an unanswered one counts as the timeout.
+Spread roundTrips(quint16 port, const QByteArray &command, int count)
+{
+    RemoteClient client(port);
+    std::vector<double> ms;
+    QElapsedTimer clock;
+    for (int i = 0; i < count; ++i) {
+        clock.start();
+        client.request(command, 2000);
+        ms.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    return spread(ms);
+}
+
+// The floor: a socket on its own thread that sends every datagram straight back.
+class Echo
+{
+public:
+    Echo()
+        : m_thread(QThread::create([this] { run(); }))
+    {
+        m_thread->start();
+        while (!m_port)
+            QThread::yieldCurrentThread();
+    }
+    ~Echo()
+    {
+        m_stop = true;
+        m_thread->wait();
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    void run()
+    {
+        QUdpSocket socket;
+        socket.bind(QHostAddress(QHostAddress::LocalHost), 0);
+        m_port = socket.localPort();
+        char buffer[2048];
+        while (!m_stop) {
+            if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(50))
+                continue;
+            QHostAddress from;
+            quint16 fromPort = 0;
+            const qint64 read = socket.readDatagram(buffer, sizeof buffer, &from, &fromPort);
+            if (read >= 0)
+                socket.writeDatagram(buffer, read, from, fromPort);
+        }
+    }
+
+    std::unique_ptr<QThread> m_thread;
+    std::atomic<quint16> m_port{0};
+    std::atomic<bool> m_stop{false};
+};
+
+QByteArray randomDatagram(QRandomGenerator &random)
+{
+    static const char *const near[] = {"Play", "play ", " video", "Exit", "search", "changeth", "vide"};
+    switch (random.bounded(3)) {
+    case 0: {
+        QByteArray d(int(random.bounded(1101)), Qt::Uninitialized);
+        for (char &c : d)
+            c = char(random.bounded(256));
+        if (!d.isEmpty())
+            d[int(random.bounded(d.size()))] = char(0xFF);
+        return d;
+    }
+    case 1:
+        return QByteArray("search:\xd0\xba\xd0");
+    default:
+        return QByteArray(near[random.bounded(int(std::size(near)))]);
+    }
+}
+
+// Sends count random datagrams with up to window of them unanswered; returns the replies that
+// came and the time it took.
+int flood(quint16 port, int count, double *ms)
+{
+    RemoteClient client(port);
+    QRandomGenerator random(100000);
+    const int window = 64;
+    int sent = 0;
+    int answered = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (answered < count) {
+        while (sent < count && sent - answered < window) {
+            client.send(randomDatagram(random));
+            ++sent;
+        }
+        if (!client.receive(2000))
+            break;
+        ++answered;
+    }
+    *ms = clock.nsecsElapsed() / 1e6;
+    return answered;
+}
+
+// A thousand commands sent without waiting; true when all came back in order.
+bool burst(quint16 port, double *ms)
+{
+    const QByteArray commands[] = {"video", "img"};
+    RemoteClient client(port);
+    QList<QByteArray> replies;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 1000; ++i) {
+        client.send(commands[i % 2]);
+        while (const std::optional<QByteArray> reply = client.takeArrived())
+            replies << *reply;
+    }
+    while (replies.size() < 1000) {
+        const std::optional<QByteArray> reply = client.receive(2000);
+        if (!reply)
+            break;
+        replies << *reply;
+    }
+    *ms = clock.nsecsElapsed() / 1e6;
+    if (replies.size() != 1000)
+        return false;
+    for (int i = 2; i < 1000; ++i) {
+        if (replies.at(i) != replies.at(i % 2))
+            return false;
+    }
+    return replies.at(0) != replies.at(1);
+}
+
+// Keeps one command going on a thread of its own until stopped.
+class Busy
+{
+public:
+    explicit Busy(quint16 port)
+        : m_thread(QThread::create([this, port] {
+            RemoteClient client(port);
+            while (!m_stop) {
+                client.send("video");
+                client.receive(20);
+            }
+        }))
+    {
+        m_thread->start();
+    }
+    ~Busy()
+    {
+        m_stop = true;
+        m_thread->wait();
+    }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    std::atomic<bool> m_stop{false};
+};
+
+// The real program with one small collection, listening on a free port it names.
+class Program
+{
+public:
+    explicit Program(const QString &configDir)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir);
+        env.insert(QStringLiteral("LOVENTA_REMOTE_PORT"), QStringLiteral("0"));
+        m_process.setProcessEnvironment(env);
+        m_process.setReadChannel(QProcess::StandardError);
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/loventa"), QStringList());
+        const QRegularExpression listening(QStringLiteral("listens on 127.0.0.1 port (\\d+)"));
+        QByteArray err;
+        while (m_process.waitForReadyRead(60000)) {
+            err += m_process.readAllStandardError();
+            const QRegularExpressionMatch m = listening.match(QString::fromUtf8(err));
+            if (m.hasMatch()) {
+                m_port = quint16(m.captured(1).toUInt());
+                break;
+            }
+        }
+    }
+    ~Program()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    quint16 port() const { return m_port; }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+FixtureCollection bigCollection(int perKind)
+{
+    FixtureCollection c;
+    c.product = {QStringLiteral("BIG"),
+                 QString::fromUtf8("Большое пособие"),
+                 QString::fromUtf8("Серия"),
+                 {},
+                 {},
+                 {},
+                 {}};
+    QVector<QByteArray> covers;
+    for (int i = 0; i < 8; ++i)
+        covers << pngBytes(300, 200, QColor::fromHsv(i * 45, 160, 200));
+    for (int i = 0; i < perKind; ++i) {
+        const QString n = QString::number(i);
+        const QString title = QString::fromUtf8("Лесные растения и животные ") + n;
+        c.videos.append({QStringLiteral("V") + n,
+                         QStringLiteral("F1"),
+                         title,
+                         QStringLiteral("0:00:01"),
+                         QStringLiteral("0:00:05"),
+                         QStringLiteral("0:00:04"),
+                         covers.at(i % 8),
+                         {}});
+        c.images.append({QStringLiteral("I") + n, title, covers.at((i + 3) % 8)});
+        c.texts.append({QStringLiteral("T") + n, title, {}, {}});
+        c.quizzes.append(
+            {QStringLiteral("Q") + n, title, QString::fromUtf8("Да\nНет"), QString::fromUtf8("Да"), 0});
+    }
+    return c;
+}
+
+// Round trips of a cheap command while the window opens a 20,000-item collection.
+Spread whileLoading(const MorphAnalyzer *analyser, double *loadMs)
+{
+    QTemporaryDir dir;
+    linkDataFiles(dir.path());
+    QDir(dir.path()).mkdir(QStringLiteral("dbs"));
+    writeCollection(dir.filePath(QStringLiteral("dbs/big.db")), bigCollection(5000));
+    FixtureCollection small;
+    small.product = {
+        QStringLiteral("SMALL"), QString::fromUtf8("Малое"), QString::fromUtf8("Серия"), {}, {}, {}, {}};
+    writeCollection(dir.filePath(QStringLiteral("dbs/small.db")), small);
+    QSettings().clear();
+    LoventaApp app(analyser, dir.path());
+    // Two collections: start-up shows the series and opens neither.
+    if (app.start({}) || !app.remoteServer())
+        return {};
+    const quint16 port = app.remoteServer()->port();
+
+    std::atomic<bool> loading{false};
+    std::atomic<bool> stop{false};
+    std::vector<double> during;
+    std::unique_ptr<QThread> client(QThread::create([&] {
+        RemoteClient remote(port);
+        QElapsedTimer clock;
+        while (!stop) {
+            const bool wasLoading = loading;
+            clock.start();
+            remote.request("video", 5000);
+            const double ms = clock.nsecsElapsed() / 1e6;
+            if (wasLoading && loading)
+                during.push_back(ms);
+        }
+    }));
+    client->start();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 200)
+        QCoreApplication::processEvents();
+
+    QStandardItemModel *collections = app.ui()->model(Section::Collections);
+    QModelIndex big;
+    for (int row = 0; row < collections->rowCount(); ++row) {
+        if (collections->item(row)->text().contains(QString::fromUtf8("Большое")))
+            big = collections->index(row, 0);
+    }
+    loading = true;
+    clock.restart();
+    app.ui()->loadProduct(big);
+    *loadMs = clock.nsecsElapsed() / 1e6;
+    loading = false;
+    stop = true;
+    while (!client->wait(10))
+        QCoreApplication::processEvents();
+    return spread(during);
+}
+
+void printSpread(const char *what, const Spread &s, const char *goal)
+{
+    std::printf("%s: p50 %.3f ms, p99 %.3f ms, max %.3f ms over %d round trips%s\n", what, s.p50, s.p99,
+                s.max, s.count, goal);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("loventa-bench"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("Tarvinel"));
+    MessageSeam::setAnswerer([](const MessageRequest &) { return QMessageBox::Ok; });
+
+    {
+        Echo echo;
+        printSpread("raw loopback echo (the floor)", roundTrips(echo.port(), "video", 5000), "");
+    }
+
+    // The program's own settings store names one small collection.
+    QTemporaryDir config;
+    FixtureCollection nature;
+    nature.product = {QStringLiteral("U1"), QString::fromUtf8("Природа"), {}, {}, {}, {}, {}};
+    nature.videos = {{QStringLiteral("V1"),
+                      QStringLiteral("F1"),
+                      QString::fromUtf8("Белка"),
+                      QStringLiteral("0:00:00"),
+                      QStringLiteral("0:00:04"),
+                      QStringLiteral("0:00:04"),
+                      {},
+                      {}}};
+    writeCollection(config.filePath(QStringLiteral("one.db")), nature);
+    QDir(config.path()).mkpath(QStringLiteral("Tarvinel"));
+    {
+        QSettings settings(config.filePath(QString::fromUtf8("Tarvinel/Ловента.conf")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("settings/prpath/U1"), config.filePath(QStringLiteral("one.db")));
+    }
+
+    {
+        Program program(config.path());
+        if (!program.port()) {
+            std::fprintf(stderr, "bench_remote: the program did not start its remote control\n");
+            return 1;
+        }
+        roundTrips(program.port(), "video", 200); // warm-up
+        printSpread("program idle, \"video\"", roundTrips(program.port(), "video", 5000),
+                    " (goal: p99 at most 2 ms)");
+
+        double floodMs = 0;
+        const int answered = flood(program.port(), 100000, &floodMs);
+        RemoteClient client(program.port());
+        const bool alive = client.request("img", 2000).has_value();
+        std::printf("100000 random datagrams, 64 in flight: %d answered in %.0f ms (%.0f per second); "
+                    "server %s afterwards (goal: all answered, alive)\n",
+                    answered, floodMs, answered / (floodMs / 1000), alive ? "alive" : "DEAD");
+
+        double burstMs = 0;
+        const bool inOrder = burst(program.port(), &burstMs);
+        std::printf("burst of 1000 commands sent without waiting: %s, last reply after %.1f ms "
+                    "(goal: all answered, in order)\n",
+                    inOrder ? "all answered in order" : "NOT all answered in order", burstMs);
+
+        Busy busy(program.port());
+        QThread::msleep(100); // let the busy client get going
+        QElapsedTimer clock;
+        clock.start();
+        client.request("exit", 2000);
+        const bool ended = program.process().waitForFinished(10000);
+        std::printf("\"exit\" to the process gone, a client sending meanwhile: %.0f ms%s, exit code %d "
+                    "(goal: at most 1000 ms)\n",
+                    clock.nsecsElapsed() / 1e6, ended ? "" : " (DID NOT END)", program.process().exitCode());
+    }
+
+    QString error;
+    const std::unique_ptr<MorphAnalyzer> analyser =
+        MorphAnalyzer::open(QCoreApplication::applicationDirPath() + QStringLiteral("/dicts"), &error);
+    double loadMs = 0;
+    const Spread loading = whileLoading(analyser.get(), &loadMs);
+    printSpread("while a 20,000-item collection loads, \"video\"", loading, " (goal: p99 at most 100 ms)");
+    std::printf("  (the collection took %.0f ms to load)\n", loadMs);
+
+    // Round trips while a 1080p fragment plays (goal: p99 at most 20 ms) belong here once the
+    // player exists: start the fragment through the window, then time "video" as above.
+    std::printf("while a 1080p fragment plays: not measured, the program has no player yet "
+                "(goal: p99 at most 20 ms)\n");
+    return 0;
+}
