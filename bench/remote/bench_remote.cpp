@@ -10,21 +10,21 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUdpSocket>
 
+#include "busyclient.h"
 #include "collectionfixture.h"
 #include "common/messageseam.h"
 #include "library/sections.h"
 #include "morph/morphanalyzer.h"
 #include "remote/remoteclient.h"
 #include "remote/udpserver.h"
+#include "remoteprogram.h"
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
 
@@ -152,22 +152,13 @@ int flood(quint16 port, int count, double *ms)
 // A thousand commands sent without waiting; true when all came back in order.
 bool burst(quint16 port, double *ms)
 {
-    const QByteArray commands[] = {"video", "img"};
+    QList<QByteArray> commands;
+    for (int i = 0; i < 1000; ++i)
+        commands << (i % 2 ? QByteArray("img") : QByteArray("video"));
     RemoteClient client(port);
-    QList<QByteArray> replies;
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < 1000; ++i) {
-        client.send(commands[i % 2]);
-        while (const std::optional<QByteArray> reply = client.takeArrived())
-            replies << *reply;
-    }
-    while (replies.size() < 1000) {
-        const std::optional<QByteArray> reply = client.receive(2000);
-        if (!reply)
-            break;
-        replies << *reply;
-    }
+    const QList<QByteArray> replies = client.sendAll(commands, 2000);
     *ms = clock.nsecsElapsed() / 1e6;
     if (replies.size() != 1000)
         return false;
@@ -177,71 +168,6 @@ bool burst(quint16 port, double *ms)
     }
     return replies.at(0) != replies.at(1);
 }
-
-// Keeps one command going on a thread of its own until stopped.
-class Busy
-{
-public:
-    explicit Busy(quint16 port)
-        : m_thread(QThread::create([this, port] {
-            RemoteClient client(port);
-            while (!m_stop) {
-                client.send("video");
-                client.receive(20);
-            }
-        }))
-    {
-        m_thread->start();
-    }
-    ~Busy()
-    {
-        m_stop = true;
-        m_thread->wait();
-    }
-
-private:
-    std::unique_ptr<QThread> m_thread;
-    std::atomic<bool> m_stop{false};
-};
-
-// The real program with one small collection, listening on a free port it names.
-class Program
-{
-public:
-    explicit Program(const QString &configDir)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir);
-        env.insert(QStringLiteral("LOVENTA_REMOTE_PORT"), QStringLiteral("0"));
-        m_process.setProcessEnvironment(env);
-        m_process.setReadChannel(QProcess::StandardError);
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/loventa"), QStringList());
-        const QRegularExpression listening(QStringLiteral("listens on 127.0.0.1 port (\\d+)"));
-        QByteArray err;
-        while (m_process.waitForReadyRead(60000)) {
-            err += m_process.readAllStandardError();
-            const QRegularExpressionMatch m = listening.match(QString::fromUtf8(err));
-            if (m.hasMatch()) {
-                m_port = quint16(m.captured(1).toUInt());
-                break;
-            }
-        }
-    }
-    ~Program()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-    quint16 port() const { return m_port; }
-    QProcess &process() { return m_process; }
-
-private:
-    QProcess m_process;
-    quint16 m_port = 0;
-};
 
 FixtureCollection bigCollection(int perKind)
 {
@@ -352,51 +278,41 @@ int main(int argc, char *argv[])
         printSpread("raw loopback echo (the floor)", roundTrips(echo.port(), "video", 5000), "");
     }
 
-    // The program's own settings store names one small collection.
-    QTemporaryDir config;
-    FixtureCollection nature;
-    nature.product = {QStringLiteral("U1"), QString::fromUtf8("Природа"), {}, {}, {}, {}, {}};
-    nature.videos = {{QStringLiteral("V1"),
-                      QStringLiteral("F1"),
-                      QString::fromUtf8("Белка"),
-                      QStringLiteral("0:00:00"),
-                      QStringLiteral("0:00:04"),
-                      QStringLiteral("0:00:04"),
-                      {},
-                      {}}};
-    writeCollection(config.filePath(QStringLiteral("one.db")), nature);
-    QDir(config.path()).mkpath(QStringLiteral("Tarvinel"));
-    {
-        QSettings settings(config.filePath(QString::fromUtf8("Tarvinel/Ловента.conf")), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("settings/prpath/U1"), config.filePath(QStringLiteral("one.db")));
+    // The real program, its own settings store naming a collection of one fragment.
+    QTemporaryDir programDir;
+    const QString prepared = RemoteProgram::prepare(programDir.path());
+    if (!prepared.isEmpty()) {
+        std::fprintf(stderr, "bench_remote: %s\n", qPrintable(prepared));
+        return 1;
     }
-
     {
-        Program program(config.path());
-        if (!program.port()) {
+        RemoteProgram program(programDir.path());
+        const quint16 port = program.start();
+        if (!port) {
             std::fprintf(stderr, "bench_remote: the program did not start its remote control\n");
             return 1;
         }
-        roundTrips(program.port(), "video", 200); // warm-up
-        printSpread("program idle, \"video\"", roundTrips(program.port(), "video", 5000),
-                    " (goal: p99 at most 2 ms)");
+        roundTrips(port, "video", 200); // warm-up
+        printSpread("program idle, \"video\"", roundTrips(port, "video", 5000), " (goal: p99 at most 2 ms)");
 
         double floodMs = 0;
-        const int answered = flood(program.port(), 100000, &floodMs);
-        RemoteClient client(program.port());
+        const int answered = flood(port, 100000, &floodMs);
+        RemoteClient client(port);
         const bool alive = client.request("img", 2000).has_value();
         std::printf("100000 random datagrams, 64 in flight: %d answered in %.0f ms (%.0f per second); "
                     "server %s afterwards (goal: all answered, alive)\n",
                     answered, floodMs, answered / (floodMs / 1000), alive ? "alive" : "DEAD");
 
         double burstMs = 0;
-        const bool inOrder = burst(program.port(), &burstMs);
+        const bool inOrder = burst(port, &burstMs);
         std::printf("burst of 1000 commands sent without waiting: %s, last reply after %.1f ms "
                     "(goal: all answered, in order)\n",
                     inOrder ? "all answered in order" : "NOT all answered in order", burstMs);
 
-        Busy busy(program.port());
-        QThread::msleep(100); // let the busy client get going
+        BusyClient busy(port, "video");
+        busy.start();
+        while (busy.replies() == 0)
+            QThread::yieldCurrentThread();
         QElapsedTimer clock;
         clock.start();
         client.request("exit", 2000);

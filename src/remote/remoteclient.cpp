@@ -65,3 +65,21 @@ std::optional<QByteArray> RemoteClient::request(const QByteArray &datagram, int 
         return std::nullopt;
     return receive(timeoutMs);
 }
+
+QList<QByteArray> RemoteClient::sendAll(const QList<QByteArray> &datagrams, int timeoutMs)
+{
+    QList<QByteArray> replies;
+    for (const QByteArray &datagram : datagrams) {
+        send(datagram);
+        // Reading while sending keeps the replies from piling up past what the socket holds.
+        while (std::optional<QByteArray> reply = takeArrived())
+            replies << *reply;
+    }
+    while (replies.size() < datagrams.size()) {
+        std::optional<QByteArray> reply = receive(timeoutMs);
+        if (!reply)
+            break;
+        replies << *reply;
+    }
+    return replies;
+}

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QList>
 #include <QUdpSocket>
 
 // The other end of the remote control, for the command-line tool, the tests and the benchmark:
@@ -24,6 +25,9 @@ public:
     std::optional<QByteArray> request(const QByteArray &datagram, int timeoutMs);
     // A reply that has already arrived, without waiting.
     std::optional<QByteArray> takeArrived();
+    // Sends every datagram without waiting for replies, taking those that arrive meanwhile, then
+    // waits up to timeoutMs for each one still missing. The replies in the order they came.
+    QList<QByteArray> sendAll(const QList<QByteArray> &datagrams, int timeoutMs);
 
 private:
     QUdpSocket m_socket;

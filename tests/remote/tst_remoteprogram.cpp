@@ -1,38 +1,21 @@
-#include <QDir>
 #include <QNetworkDatagram>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
 
 #include "busyclient.h"
-#include "collectionfixture.h"
+#include "processrun.h"
 #include "remote/remoteclient.h"
+#include "remoteprogram.h"
 
 namespace {
 
 const QHostAddress loopback(QHostAddress::LocalHost);
 
-struct ToolRun
+ProcessRun tool(const QStringList &args)
 {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-ToolRun tool(const QStringList &args)
-{
-    QProcess process;
-    process.start(QStringLiteral(LOVENTA_TOOL), QStringList{QStringLiteral("remote")} + args);
-    ToolRun run;
-    if (!process.waitForFinished(30000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runProcess(QCoreApplication::applicationDirPath() + QStringLiteral("/loventa-tool"),
+                      QStringList{QStringLiteral("remote")} + args);
 }
 
 } // namespace
@@ -45,6 +28,7 @@ class TestRemoteProgram : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
 
     void exitEndsTheProgramWhileAClientSends();
@@ -55,73 +39,29 @@ private slots:
     void secondCopyStartsWithoutServer();
 
 private:
-    // Starts the program; the port it listens on, or 0.
-    quint16 startProgram(const QByteArray &remotePort = "0");
-
     QTemporaryDir m_dir;
-    QProcess m_program;
-    QByteArray m_stderr;
+    std::unique_ptr<RemoteProgram> m_program;
 };
 
 void TestRemoteProgram::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    FixtureCollection c;
-    c.product = {QStringLiteral("U1"), QString::fromUtf8("Природа"), {}, {}, {}, {}, {}};
-    c.videos = {{QStringLiteral("V1"),
-                 QStringLiteral("F1"),
-                 QString::fromUtf8("Белка"),
-                 QStringLiteral("0:00:00"),
-                 QStringLiteral("0:00:04"),
-                 QStringLiteral("0:00:04"),
-                 {},
-                 {}}};
-    const QString db = m_dir.filePath(QStringLiteral("one.db"));
-    QCOMPARE(writeCollection(db, c), QString());
-    // The store the program opens: its name and domain under the configuration folder.
-    QDir(m_dir.path()).mkpath(QStringLiteral("config/Tarvinel"));
-    QSettings settings(m_dir.filePath(QString::fromUtf8("config/Tarvinel/Ловента.conf")),
-                       QSettings::IniFormat);
-    settings.setValue(QStringLiteral("settings/prpath/U1"), db);
-    settings.sync();
-    QCOMPARE(settings.status(), QSettings::NoError);
+    QCOMPARE(RemoteProgram::prepare(m_dir.path()), QString());
+}
+
+void TestRemoteProgram::init()
+{
+    m_program = std::make_unique<RemoteProgram>(m_dir.path());
 }
 
 void TestRemoteProgram::cleanup()
 {
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished(10000);
-    }
-    m_stderr.clear();
-}
-
-quint16 TestRemoteProgram::startProgram(const QByteArray &remotePort)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("LOVENTA_REMOTE_PORT"), QString::fromLatin1(remotePort));
-    m_program.setProcessEnvironment(env);
-    m_program.setReadChannel(QProcess::StandardError);
-    m_program.start(QStringLiteral(LOVENTA_PROGRAM), QStringList());
-    const QRegularExpression listening(QStringLiteral("remote control listens on 127.0.0.1 port (\\d+)"));
-    QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired()) {
-        const QRegularExpressionMatch m = listening.match(QString::fromUtf8(m_stderr));
-        if (m.hasMatch())
-            return quint16(m.captured(1).toUInt());
-        if (!m_program.waitForReadyRead(int(deadline.remainingTime())))
-            break;
-        m_stderr += m_program.readAllStandardError();
-    }
-    qWarning("the program did not name its port: %s", m_stderr.constData());
-    return 0;
+    m_program.reset();
 }
 
 void TestRemoteProgram::exitEndsTheProgramWhileAClientSends()
 {
-    const quint16 port = startProgram();
+    const quint16 port = m_program->start();
     QVERIFY(port);
     BusyClient busy(port, "video");
     QSignalSpy answered(&busy, &BusyClient::answered);
@@ -130,30 +70,31 @@ void TestRemoteProgram::exitEndsTheProgramWhileAClientSends()
 
     RemoteClient client(port);
     QCOMPARE(client.request("exit", 10000), std::optional<QByteArray>("server is down ok"));
-    QVERIFY2(m_program.waitForFinished(30000), "the program did not end");
-    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_program.exitCode(), 0);
+    QVERIFY2(m_program->process().waitForFinished(30000), "the program did not end");
+    QCOMPARE(m_program->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program->process().exitCode(), 0);
     QVERIFY(busy.replies() > 0);
 }
 
 void TestRemoteProgram::toolPrintsEachReply()
 {
-    const quint16 port = startProgram();
+    const quint16 port = m_program->start();
     QVERIFY(port);
     const QString portText = QString::number(port);
-    const ToolRun run = tool({QStringLiteral("--port"), portText, QStringLiteral("video"),
-                              QStringLiteral("Play"), QString::fromUtf8("search:белка"),
-                              QStringLiteral("--timeout"), QStringLiteral("5000"), QStringLiteral("audio")});
+    const ProcessRun run =
+        tool({QStringLiteral("--port"), portText, QStringLiteral("video"), QStringLiteral("Play"),
+              QString::fromUtf8("search:белка"), QStringLiteral("--timeout"), QStringLiteral("5000"),
+              QStringLiteral("audio")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QString::fromUtf8(run.out),
              QString::fromUtf8("1/1: Видеофрагменты\n\nDone\n0/0: Звуковые фрагменты\n"));
     QVERIFY(run.err.isEmpty());
 
-    const ToolRun exit = tool({QStringLiteral("exit"), QStringLiteral("--port"), portText});
+    const ProcessRun exit = tool({QStringLiteral("exit"), QStringLiteral("--port"), portText});
     QCOMPARE(exit.exitCode, 0);
     QCOMPARE(exit.out, QByteArray("server is down ok\n"));
-    QVERIFY(m_program.waitForFinished(30000));
-    QCOMPARE(m_program.exitCode(), 0);
+    QVERIFY(m_program->process().waitForFinished(30000));
+    QCOMPARE(m_program->process().exitCode(), 0);
 }
 
 void TestRemoteProgram::toolGivesUpWithoutReply()
@@ -161,7 +102,7 @@ void TestRemoteProgram::toolGivesUpWithoutReply()
     // A socket that never answers holds the port.
     QUdpSocket silent;
     QVERIFY(silent.bind(loopback, 0));
-    const ToolRun run =
+    const ProcessRun run =
         tool({QStringLiteral("video"), QStringLiteral("audio"), QStringLiteral("--port"),
               QString::number(silent.localPort()), QStringLiteral("--timeout"), QStringLiteral("200")});
     QCOMPARE(run.exitCode, 1);
@@ -188,7 +129,7 @@ void TestRemoteProgram::toolUsage_data()
 void TestRemoteProgram::toolUsage()
 {
     QFETCH(QStringList, args);
-    const ToolRun run = tool(args);
+    const ProcessRun run = tool(args);
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.err.startsWith("usage: loventa-tool remote"));
 }
@@ -197,16 +138,15 @@ void TestRemoteProgram::secondCopyStartsWithoutServer()
 {
     QUdpSocket first;
     QVERIFY(first.bind(loopback, 0, QUdpSocket::DontShareAddress));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("LOVENTA_REMOTE_PORT"), QString::number(first.localPort()));
-    env.insert(QStringLiteral("LOVENTA_QUIT_AFTER_START"), QStringLiteral("1"));
-    m_program.setProcessEnvironment(env);
-    m_program.start(QStringLiteral(LOVENTA_PROGRAM), QStringList());
-    QVERIFY(m_program.waitForFinished(60000));
-    QCOMPARE(m_program.exitCode(), 0);
-    const QString err = QString::fromUtf8(m_program.readAllStandardError());
+    QProcessEnvironment quitAfterStart;
+    quitAfterStart.insert(QStringLiteral("LOVENTA_QUIT_AFTER_START"), QStringLiteral("1"));
+    QCOMPARE(m_program->start(QByteArray::number(first.localPort()), quitAfterStart), quint16(0));
+    // Having named no port, it may have ended already.
+    if (m_program->process().state() != QProcess::NotRunning)
+        QVERIFY(m_program->process().waitForFinished(60000));
+    QCOMPARE(m_program->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program->process().exitCode(), 0);
+    const QString err = QString::fromUtf8(m_program->standardError());
     QVERIFY2(err.contains(QStringLiteral("the remote control is off")), qPrintable(err));
     QVERIFY2(err.contains(QStringLiteral("main window shown")), qPrintable(err));
 }

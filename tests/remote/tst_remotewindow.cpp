@@ -407,22 +407,12 @@ void TestRemoteWindow::burstIsAnsweredInOrder()
     const QList<QByteArray> expected{
         QString::fromUtf8("2/2: Видеофрагменты").toUtf8(), QString::fromUtf8("1/1: Изображения").toUtf8(),
         QString::fromUtf8("1: Фильмы").toUtf8(), QString::fromUtf8("1/1: Вопросы").toUtf8(), QByteArray()};
+    QList<QByteArray> sent;
+    for (int i = 0; i < 1000; ++i)
+        sent << commands.at(i % commands.size());
     QList<QByteArray> replies;
     const quint16 serverPort = port();
-    QVERIFY(offThread([&] {
-        RemoteClient client(serverPort);
-        for (int i = 0; i < 1000; ++i) {
-            client.send(commands.at(i % commands.size()));
-            while (const std::optional<QByteArray> reply = client.takeArrived())
-                replies << *reply;
-        }
-        while (replies.size() < 1000) {
-            const std::optional<QByteArray> reply = client.receive(10000);
-            if (!reply)
-                break;
-            replies << *reply;
-        }
-    }));
+    QVERIFY(offThread([&] { replies = RemoteClient(serverPort).sendAll(sent, 10000); }));
     QCOMPARE(replies.size(), 1000);
     for (int i = 0; i < replies.size(); ++i)
         QCOMPARE(replies.at(i), expected.at(i % expected.size()));

@@ -217,20 +217,7 @@ void TestUdpServer::burstIsAnsweredInOrder()
         sent << QByteArray("c") + QByteArray::number(i);
     QList<QByteArray> replies;
     const quint16 port = m_server->port();
-    QVERIFY(offThread([&] {
-        RemoteClient client(port);
-        for (const QByteArray &datagram : qAsConst(sent)) {
-            client.send(datagram);
-            while (const std::optional<QByteArray> reply = client.takeArrived())
-                replies << *reply;
-        }
-        while (replies.size() < sent.size()) {
-            const std::optional<QByteArray> reply = client.receive(10000);
-            if (!reply)
-                break;
-            replies << *reply;
-        }
-    }));
+    QVERIFY(offThread([&] { replies = RemoteClient(port).sendAll(sent, 10000); }));
     QCOMPARE(replies.size(), sent.size());
     for (int i = 0; i < sent.size(); ++i)
         QCOMPARE(replies.at(i), QByteArray("re:") + sent.at(i));

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "processrun.h"
 #include "scenario/file/scnsstream.h"
 #include "scnsvalues.h"
 
@@ -7,26 +8,9 @@ using namespace ScnsValues;
 
 namespace {
 
-struct Run
+ProcessRun tool(const QStringList &args, const QByteArray &input = QByteArray())
 {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run tool(const QStringList &args, const QByteArray &input = QByteArray())
-{
-    QProcess process;
-    process.start(QStringLiteral(SCNS_TOOL), args);
-    process.write(input);
-    process.closeWriteChannel();
-    Run run;
-    if (!process.waitForFinished(30000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runProcess(QStringLiteral(SCNS_TOOL), args, input);
 }
 
 } // namespace
@@ -66,9 +50,9 @@ void TestScnsTool::dumpThenWriteGivesTheSameBytes()
     const QString first = dir.filePath(QStringLiteral("first.scns"));
     const QString second = dir.filePath(QStringLiteral("second.scns"));
 
-    const Run written = tool({QStringLiteral("write"), first}, json);
+    const ProcessRun written = tool({QStringLiteral("write"), first}, json);
     QVERIFY2(written.exitCode == 0, written.err.constData());
-    const Run dumped = tool({QStringLiteral("dump"), first});
+    const ProcessRun dumped = tool({QStringLiteral("dump"), first});
     QCOMPARE(dumped.exitCode, 0);
     QVERIFY(tool({QStringLiteral("write"), second}, dumped.out).exitCode == 0);
     QCOMPARE(readAll(second).toHex(' '), readAll(first).toHex(' '));
@@ -104,7 +88,7 @@ void TestScnsTool::writeRefuses()
     QFETCH(QByteArray, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("s.scns"));
-    const Run run = tool({QStringLiteral("write"), path}, json);
+    const ProcessRun run = tool({QStringLiteral("write"), path}, json);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(reason), run.err.constData());
     QVERIFY(!QFile::exists(path));
@@ -118,7 +102,7 @@ void TestScnsTool::dumpOfUnreadableFile()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray::fromHex("80035d71005d710128")); // cut after MARK
     file.close();
-    const Run run = tool({QStringLiteral("dump"), path});
+    const ProcessRun run = tool({QStringLiteral("dump"), path});
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains("ends before STOP"), run.err.constData());
