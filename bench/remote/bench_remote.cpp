@@ -294,6 +294,8 @@ int main(int argc, char *argv[])
         }
         roundTrips(port, "video", 200); // warm-up
         printSpread("program idle, \"video\"", roundTrips(port, "video", 5000), " (goal: p99 at most 2 ms)");
+        // No handler runs: what the two thread hops alone cost.
+        printSpread("program idle, an unknown command", roundTrips(port, "Video", 5000), "");
 
         double floodMs = 0;
         const int answered = flood(port, 100000, &floodMs);
