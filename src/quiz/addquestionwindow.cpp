@@ -1,0 +1,159 @@
+#include "quiz/addquestionwindow.h"
+
+#include <algorithm>
+
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "quiz/editoranswersitemdelegate.h"
+#include "quiz/questionlimits.h"
+
+namespace {
+
+QFrame *plainLine(const QString &name, const QString &sheet)
+{
+    auto *line = new QFrame;
+    line->setObjectName(name);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(sheet);
+    return line;
+}
+
+QToolButton *glyphButton(const QString &name, char16_t glyph, const QString &tip)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(name);
+    button->setMinimumSize(40, 40);
+    QFont font = button->font();
+    font.setFamily(QStringLiteral("Material Design Icons"));
+    button->setFont(font);
+    button->setText(QString(QChar(glyph)));
+    button->setToolTip(tip);
+    button->setWhatsThis(tip);
+    return button;
+}
+
+} // namespace
+
+addQuestionWindow::addQuestionWindow(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DialogQuiz"));
+    setWindowTitle(QStringLiteral("Добавление вопроса"));
+    setMinimumSize(640, 640);
+    setBaseSize(640, 800);
+    resize(baseSize());
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileLinkIcon));
+    auto *layout = new QVBoxLayout(this);
+
+    teQuestion = new QTextEdit;
+    teQuestion->setObjectName(QStringLiteral("teQuestion"));
+    teQuestion->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    QFont questionFont = teQuestion->font();
+    questionFont.setPointSize(18);
+    teQuestion->setFont(questionFont);
+    teQuestion->setFrameShape(QFrame::NoFrame);
+    teQuestion->setFrameShadow(QFrame::Plain);
+    teQuestion->setLineWrapMode(QTextEdit::WidgetWidth);
+    teQuestion->setPlaceholderText(QStringLiteral("Напишите свой вопрос"));
+    layout->addWidget(teQuestion);
+
+    line_1 = plainLine(QStringLiteral("line_1"), QStringLiteral("color: #77AAAAAA;"));
+    layout->addWidget(line_1);
+
+    auto *tools = new QHBoxLayout;
+    tools->setContentsMargins(0, 0, 0, 0);
+    btAddAnswer =
+        glyphButton(QStringLiteral("btAddAnswer"), 0xF412, QStringLiteral("Добавить вариант ответа(ов)"));
+    btDelAnswer = glyphButton(QStringLiteral("btDelAnswer"), 0xF410,
+                              QStringLiteral("Удалить выбранный(ые) вариант(ы) ответа(ов)"));
+    btClearAnswer = glyphButton(QStringLiteral("btClearAnswer"), 0xF413,
+                                QStringLiteral("Очистить вариант(ы) ответа(ов)"));
+    tools->addWidget(btAddAnswer);
+    tools->addWidget(btDelAnswer);
+    tools->addWidget(btClearAnswer);
+    tools->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    layout->addLayout(tools);
+
+    line_2 = plainLine(QStringLiteral("line_2"), QStringLiteral("color: #55AAAAAA;"));
+    layout->addWidget(line_2);
+
+    modelSetAnswer = new QStandardItemModel(0, 1, this);
+    modelSetAnswer->setObjectName(QStringLiteral("modelSetAnswer"));
+    lvAnswers = new QListView;
+    lvAnswers->setObjectName(QStringLiteral("lvAnswers"));
+    lvAnswers->setModel(modelSetAnswer);
+    lvAnswers->setItemDelegate(new editing::AnswersItemDelegate(false, lvAnswers));
+    lvAnswers->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvAnswers->setContextMenuPolicy(Qt::NoContextMenu);
+    lvAnswers->setFrameShape(QFrame::NoFrame);
+    lvAnswers->setSpacing(0);
+    layout->addWidget(lvAnswers);
+
+    buttonBox = new QDialogButtonBox(Qt::Horizontal);
+    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox->setCenterButtons(false);
+    buttonBox->addButton(QStringLiteral("Сохранить"), QDialogButtonBox::AcceptRole);
+    buttonBox->addButton(QStringLiteral("Отменить"), QDialogButtonBox::RejectRole);
+    layout->addWidget(buttonBox);
+
+    connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(btAddAnswer, &QToolButton::clicked, this, &addQuestionWindow::addAnswer);
+    connect(btDelAnswer, &QToolButton::clicked, this, &addQuestionWindow::delAnswer);
+    connect(btClearAnswer, &QToolButton::clicked, this, &addQuestionWindow::clearAnswer);
+    connect(teQuestion, &QTextEdit::textChanged, this, &addQuestionWindow::techng);
+    connect(modelSetAnswer, &QStandardItemModel::itemChanged, this, &addQuestionWindow::ansChange);
+}
+
+void addQuestionWindow::addAnswer()
+{
+    auto *item = new QStandardItem(QString());
+    item->setData(false, Qt::CheckStateRole);
+    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsSelectable);
+    modelSetAnswer->appendRow(item);
+}
+
+void addQuestionWindow::delAnswer()
+{
+    QModelIndexList rows = lvAnswers->selectionModel()->selectedRows();
+    // From the bottom up, so that the rows still to go keep their numbers.
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex &a, const QModelIndex &b) { return a.row() > b.row(); });
+    for (const QModelIndex &row : qAsConst(rows))
+        modelSetAnswer->removeRow(row.row());
+}
+
+void addQuestionWindow::clearAnswer()
+{
+    modelSetAnswer->removeRows(0, modelSetAnswer->rowCount());
+}
+
+void addQuestionWindow::techng()
+{
+    const QString plain = teQuestion->toPlainText();
+    const QString kept = QuestionLimits::cutQuestion(plain);
+    if (kept == plain)
+        return;
+    // Setting the text runs this handler again, which then finds nothing to cut.
+    teQuestion->setPlainText(kept);
+    teQuestion->moveCursor(QTextCursor::End);
+}
+
+void addQuestionWindow::ansChange(QStandardItem *item)
+{
+    const QString text = item->text();
+    const QString kept = QuestionLimits::cutAnswer(text);
+    if (kept != text)
+        item->setText(kept);
+}
