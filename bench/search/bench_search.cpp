@@ -1,18 +1,30 @@
-// The library search over 20,000 items with Russian titles, filtered the way the list filter does
-// it: the very first search (nothing analysed yet), then searches over titles already seen.
+// The library search over 20,000 items with Russian titles, run by the window itself on a real
+// collection: the very first search (no title analysed yet), then searches over titles already
+// seen. The list laid out again without the hidden rows is part of what the teacher waits for.
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <vector>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
 #include <QRandomGenerator>
-#include <QRegularExpression>
+#include <QSet>
+#include <QSettings>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 
-#include "library/searchmatch.h"
+#include "collectionfixture.h"
+#include "common/messageseam.h"
+#include "library/librarypane.h"
 #include "morph/morphanalyzer.h"
+#include "shell/loventaapp.h"
+#include "shell/mainui.h"
 
 namespace {
 
@@ -96,42 +108,45 @@ QStringList makeTitles(int count, const QStringList &vocabulary)
     return titles;
 }
 
-// One search over the model, as the list filter runs it; returns the number of rows shown.
-int search(const SearchMatcher &matcher, const QStandardItemModel &model, const QString &field)
+// The five lists the word search filters get a fifth of the titles each.
+FixtureCollection collection(const QStringList &titles)
 {
-    const QString q = SearchMatcher::removeRemovalSet(field);
-    const QSet<QString> forms = q.isEmpty() ? QSet<QString>() : matcher.normalFormSet(q.toLower());
-    int shown = 0;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        const QString text = model.item(row)->data(Qt::DisplayRole).toString();
-        if (q.isEmpty() || matcher.sharesNormalForm(text.toLower(), forms))
-            ++shown;
+    FixtureCollection c;
+    c.product.Uin = QStringLiteral("SEARCH");
+    c.product.Name = QString::fromUtf8("Большое пособие");
+    const QString in = QStringLiteral("0:00:01");
+    const QString out = QStringLiteral("0:00:05");
+    const QString length = QStringLiteral("0:00:04");
+    for (int i = 0; i < titles.size(); ++i) {
+        const QString uin = QString::number(i);
+        const QString &t = titles.at(i);
+        switch (i % 5) {
+        case 0:
+            c.videos << VideoRow{QStringLiteral("V") + uin, QStringLiteral("F1"), t, in, out, length, {}, {}};
+            break;
+        case 1:
+            c.audios << AudioRow{QStringLiteral("A") + uin, t, in, out, length, {}, {}, {}};
+            break;
+        case 2:
+            c.images << ImageRow{QStringLiteral("I") + uin, t, {}};
+            break;
+        case 3:
+            c.texts << TextRow{QStringLiteral("T") + uin, t, {}, {}};
+            break;
+        default:
+            c.quizzes << QuizRow{QStringLiteral("Q") + uin, t, QString::fromUtf8("Да\nНет"),
+                                 QString::fromUtf8("Да"), 0};
+            break;
+        }
     }
-    return shown;
+    return c;
 }
 
-// The same search analysing every word of every title twice, with no cache at all.
-int searchUncached(const MorphAnalyzer &analyzer, const QStandardItemModel &model, const QString &field)
+struct Timing
 {
-    auto forms = [&](const QString &text) {
-        QStringList out;
-        for (const QString &w : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
-            if (!SearchMatcher::isExcludedPartOfSpeech(analyzer.parse(w).tag))
-                out.append(analyzer.parse(SearchMatcher::removeRemovalSet(w)).normalForm);
-        }
-        return out;
-    };
-    const QString q = SearchMatcher::removeRemovalSet(field);
-    const QStringList f = forms(q.toLower());
-    const QSet<QString> query(f.begin(), f.end());
-    int shown = 0;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        const QStringList t = forms(model.item(row)->data(Qt::DisplayRole).toString().toLower());
-        if (QSet<QString>(t.begin(), t.end()).intersects(query))
-            ++shown;
-    }
-    return shown;
-}
+    double wall = 0;
+    double cpu = 0;
+};
 
 double msSince(const QElapsedTimer &timer)
 {
@@ -146,17 +161,68 @@ double cpuMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+struct Run
+{
+    Timing time;
+    int shown = 0;
+};
+
+// One search as Enter in the field runs it, with the relayout it causes; counts the rows shown.
+Run search(LoventaApp &app, const QString &text)
+{
+    app.mainWindow()->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(text);
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = cpuMs();
+    app.ui()->lviewFilter();
+    QCoreApplication::processEvents();
+    Run run;
+    run.time = {msSince(timer), cpuMs() - cpu};
+    for (int section :
+         {Section::Video, Section::Audio, Section::Images, Section::Titles, Section::Questions}) {
+        const QListView *view = app.ui()->library()->view(section);
+        for (int row = 0; row < app.ui()->model(section)->rowCount(); ++row)
+            run.shown += view->isRowHidden(row) ? 0 : 1;
+    }
+    return run;
+}
+
+Timing median(std::vector<Timing> runs)
+{
+    std::vector<double> wall, cpu;
+    for (const Timing &t : runs) {
+        wall.push_back(t.wall);
+        cpu.push_back(t.cpu);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
+}
+
+Timing slowest(const std::vector<Timing> &runs)
+{
+    Timing worst;
+    for (const Timing &t : runs)
+        worst = {std::max(worst.wall, t.wall), std::max(worst.cpu, t.cpu)};
+    return worst;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("loventa-bench"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("Tarvinel"));
+    MessageSeam::setAnswerer([](const MessageRequest &) { return QMessageBox::Ok; });
     QString error;
     QElapsedTimer timer;
     timer.start();
-    const auto analyzer = MorphAnalyzer::open(QString(), &error);
+    const std::unique_ptr<MorphAnalyzer> analyzer =
+        MorphAnalyzer::open(QCoreApplication::applicationDirPath() + QStringLiteral("/dicts"), &error);
     if (!analyzer) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+        std::fprintf(stderr, "bench_search: %s\n", qPrintable(error));
         return 1;
     }
     const double loadMs = msSince(timer);
@@ -169,67 +235,51 @@ int main(int argc, char *argv[])
     });
     constexpr int itemCount = 20000;
     const QStringList titles = makeTitles(itemCount, vocabulary);
-    QStandardItemModel model;
-    for (const QString &title : titles)
-        model.appendRow(new QStandardItem(title));
+    QSet<QString> distinct;
+    for (const QString &t : titles) {
+        for (const QString &w : t.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            distinct.insert(w);
+    }
+
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("dbs"));
+    const QString written =
+        writeCollection(dir.filePath(QStringLiteral("dbs/search.db")), collection(titles));
+    if (!linkDataFiles(dir.path()) || !written.isEmpty()) {
+        std::fprintf(stderr, "bench_search: cannot make the program folder: %s\n", qPrintable(written));
+        return 1;
+    }
+    QSettings().clear();
+    LoventaApp app(analyzer.get(), dir.path());
+    if (app.start({})) {
+        std::fprintf(stderr, "bench_search: the window did not start\n");
+        return 1;
+    }
 
     const QString query = QStringLiteral("жизнь лесных животных");
     const QStringList others = {QStringLiteral("древние города России"), QStringLiteral("птицы зимой летают"),
                                 QStringLiteral("звёзды над морем"), QStringLiteral("сказки о героях войны")};
-
-    SearchMatcher matcher(analyzer.get());
-    timer.restart();
-    double cpu = cpuMs();
-    const int firstShown = search(matcher, model, query);
-    const double firstMs = msSince(timer);
-    const double firstCpu = cpuMs() - cpu;
-    const int distinctWords = matcher.cachedWords();
-
-    std::vector<double> again, againCpu;
-    for (int i = 0; i < 20; ++i) {
-        timer.restart();
-        cpu = cpuMs();
-        search(matcher, model, query);
-        again.push_back(msSince(timer));
-        againCpu.push_back(cpuMs() - cpu);
-    }
-    std::vector<double> otherMs, otherCpu;
+    const Run first = search(app, query);
+    std::vector<Timing> again;
+    for (int i = 0; i < 20; ++i)
+        again.push_back(search(app, query).time);
+    std::vector<Timing> other;
     for (int round = 0; round < 4; ++round) {
-        for (const QString &q : others) {
-            timer.restart();
-            cpu = cpuMs();
-            search(matcher, model, q);
-            otherMs.push_back(msSince(timer));
-            otherCpu.push_back(cpuMs() - cpu);
-        }
+        for (const QString &q : others)
+            other.push_back(search(app, q).time);
     }
-    std::vector<double> cleared;
-    for (int i = 0; i < 3; ++i) {
-        matcher.clearCache();
-        timer.restart();
-        search(matcher, model, query);
-        cleared.push_back(msSince(timer));
-    }
-    timer.restart();
-    const int uncachedShown = searchUncached(*analyzer, model, query);
-    const double uncachedMs = msSince(timer);
-    for (auto *v : {&again, &againCpu, &otherMs, &otherCpu})
-        std::sort(v->begin(), v->end());
-    std::sort(cleared.begin(), cleared.end());
 
-    std::printf("items: %d with %d distinct words; query \"%s\" shows %d\n", itemCount, distinctWords,
-                qPrintable(query), firstShown);
-    std::printf("%-46s %8.1f ms\n", "dictionary load (once, at start-up)", loadMs);
-    std::printf("%-46s %8s %8s\n", "", "wall ms", "CPU ms");
-    std::printf("%-46s %8.1f %8.1f\n", "first search (nothing analysed yet)", firstMs, firstCpu);
-    std::printf("%-46s %8.2f %8.2f\n", "same query again, median of 20", again[again.size() / 2],
-                againCpu[againCpu.size() / 2]);
-    std::printf("%-46s %8.2f %8.2f\n", "  slowest of the 20", again.back(), againCpu.back());
-    std::printf("%-46s %8.2f %8.2f\n", "other three-word queries, median of 16", otherMs[otherMs.size() / 2],
-                otherCpu[otherCpu.size() / 2]);
-    std::printf("%-46s %8.2f %8.2f\n", "  slowest of the 16", otherMs.back(), otherCpu.back());
-    std::printf("%-46s %8.1f\n", "cache cleared before the search, median of 3", cleared[cleared.size() / 2]);
-    std::printf("%-46s %8.1f          (shows %d)\n", "every word analysed twice, no cache", uncachedMs,
-                uncachedShown);
+    std::printf("items: %d in five lists, %lld distinct words; \"%s\" shows %d\n", itemCount,
+                qint64(distinct.size()), qPrintable(query), first.shown);
+    std::printf("%-44s %8.1f ms\n", "dictionary load (once, at start-up)", loadMs);
+    std::printf("%-44s %8s %8s   %s\n", "search in the window", "wall ms", "CPU ms", "goal (wall)");
+    auto line = [](const char *what, const Timing &t, const char *goal) {
+        std::printf("%-44s %8.1f %8.1f   %s\n", what, t.wall, t.cpu, goal);
+    };
+    line("first search (no title analysed yet)", first.time, "at most 300 ms");
+    line("same query again, median of 20", median(again), "at most 20 ms");
+    line("  slowest of the 20", slowest(again), "");
+    line("other three-word queries, median of 16", median(other), "at most 20 ms");
+    line("  slowest of the 16", slowest(other), "");
     return 0;
 }
