@@ -95,6 +95,18 @@ int main(int argc, char *argv[])
     }
     const double rssUsed = residentMb();
 
+    // What the library search asks for every new word: the forms of all its analyses.
+    double bestForms = 0;
+    QStringList forms;
+    for (int round = 0; round < 3; ++round) {
+        timer.restart();
+        for (const QString &w : qAsConst(words)) {
+            analyzer->normalForms(w, &forms);
+            sink += forms.size();
+        }
+        bestForms = std::max(bestForms, words.size() / (timer.nsecsElapsed() / 1e9));
+    }
+
     // Every 30th dictionary form: no word repeats, so the automata are read from all over the mapping.
     QStringList distinct;
     int n = 0;
@@ -139,6 +151,7 @@ int main(int argc, char *argv[])
     std::printf("%-34s %14.2f %14s\n", "load, median of 15 (ms)", loads[loads.size() / 2], "");
     std::printf("%-34s %14.0f %14s\n", "words per second, one core", best, qPrintable(jsRate));
     std::printf("%-34s %14.0f %14s\n", "  over distinct dictionary forms", distinctRate, "");
+    std::printf("%-34s %14.0f %14s\n", "  all normal forms of each word", bestForms, "");
     std::printf("%-34s %14.1f %14s\n", "resident MB after loading", rssLoaded - rssBefore, qPrintable(jsRss));
     std::printf("%-34s %14.1f %14s\n", "resident MB after the words", rssUsed - rssBefore, "");
     std::printf("(checksum %lld)\n", sink);

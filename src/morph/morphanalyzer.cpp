@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int maxWordBytes = 48;
+constexpr int maxNormalFormBytes = 3 * maxWordBytes;
 constexpr unsigned char separator = 0x01;
 constexpr unsigned char letterYe = 0xE5; // е
 constexpr unsigned char letterYo = 0xB8; // ё
@@ -114,7 +115,44 @@ template <typename F> bool readStringArray(const char *p, qint64 n, F &&f)
     }
 }
 
+// Prefixes that may stand before a dictionary word, as dictionary bytes, longest first so that
+// "сверх" is tried before "с...".
+const std::vector<std::string> &knownPrefixes()
+{
+    static const std::vector<std::string> prefixes = [] {
+        const QString list = QStringLiteral(
+            "электро экстра ультра псевдо сверх супер транс контр мульти микро макро гипер видео аудио радио "
+            "квази интер нейро космо астро фото кино мото вело авто авиа аэро гидро агро анти архи мега нано "
+            "мини теле поли моно пере недо полу само обще пост пред после меж нео эко экс био гео евро не");
+        std::vector<std::string> out;
+        for (const QString &p : list.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            unsigned char b[maxWordBytes];
+            int n = 0;
+            if (cp1251::encode(p, b, maxWordBytes, &n))
+                out.emplace_back(reinterpret_cast<const char *>(b), size_t(n));
+        }
+        std::stable_sort(out.begin(), out.end(),
+                         [](const std::string &a, const std::string &b) { return a.size() > b.size(); });
+        return out;
+    }();
+    return prefixes;
+}
+
 } // namespace
+
+// A word made ready for the automata: lower-cased, and its dictionary bytes when it has them.
+struct MorphAnalyzer::Key
+{
+    explicit Key(const QString &word)
+        : lower(word.toLower())
+    {
+        encoded = cp1251::encode(lower, bytes, maxWordBytes, &length);
+    }
+    QString lower;
+    unsigned char bytes[maxWordBytes];
+    int length = 0;
+    bool encoded = false;
+};
 
 struct MorphAnalyzer::Match
 {
@@ -416,7 +454,7 @@ int MorphAnalyzer::bestDictionaryMatch(const Lookup &lookup, bool productiveOnly
     return best;
 }
 
-QString MorphAnalyzer::normalForm(const Lookup &lookup, int match) const
+int MorphAnalyzer::normalFormBytes(const Lookup &lookup, int match, unsigned char *out) const
 {
     const Match &m = lookup.matches[match];
     const unsigned char *word = lookup.variants[m.variant];
@@ -426,23 +464,30 @@ QString MorphAnalyzer::normalForm(const Lookup &lookup, int match) const
     const uint16_t formSuffix = paradigmValue(m.paradigm, m.form);
     const int suffixLength = int(m_suffixOffsets[formSuffix + 1] - m_suffixOffsets[formSuffix]);
     const int prefixLength = int(formPrefix.size());
-    if (prefixLength + suffixLength > length)
-        return cp1251::decode(word, length);
     const std::string &lemmaPrefix = paradigmPrefixes[paradigmValue(m.paradigm, 2 * forms)];
     const uint16_t lemmaSuffix = paradigmValue(m.paradigm, 0);
-    unsigned char out[3 * maxWordBytes];
+    const uint32_t from = m_suffixOffsets[lemmaSuffix];
+    const int lemmaSuffixLength = int(m_suffixOffsets[lemmaSuffix + 1] - from);
+    const int stemLength = length - prefixLength - suffixLength;
+    // A damaged paradigm that does not fit the word leaves the word as it is.
+    if (stemLength < 0 || int(lemmaPrefix.size()) + stemLength + lemmaSuffixLength > maxNormalFormBytes) {
+        std::memcpy(out, word, size_t(length));
+        return length;
+    }
     int n = 0;
     std::memcpy(out, lemmaPrefix.data(), lemmaPrefix.size());
     n += int(lemmaPrefix.size());
-    std::memcpy(out + n, word + prefixLength, size_t(length - prefixLength - suffixLength));
-    n += length - prefixLength - suffixLength;
-    const uint32_t from = m_suffixOffsets[lemmaSuffix];
-    const int lemmaSuffixLength = int(m_suffixOffsets[lemmaSuffix + 1] - from);
-    if (n + lemmaSuffixLength > int(sizeof out))
-        return cp1251::decode(word, length);
+    std::memcpy(out + n, word + prefixLength, size_t(stemLength));
+    n += stemLength;
     std::memcpy(out + n, m_suffixBytes.data() + from, size_t(lemmaSuffixLength));
     n += lemmaSuffixLength;
-    return cp1251::decode(out, n);
+    return n;
+}
+
+QString MorphAnalyzer::normalForm(const Lookup &lookup, int match) const
+{
+    unsigned char out[maxNormalFormBytes];
+    return cp1251::decode(out, normalFormBytes(lookup, match, out));
 }
 
 bool MorphAnalyzer::parseDictionaryWord(const unsigned char *word, int length, bool productiveOnly,
@@ -542,59 +587,123 @@ bool MorphAnalyzer::parseHyphenated(const QString &word, Parse *out) const
     return true;
 }
 
+bool MorphAnalyzer::analyse(const Key &key, Lookup *lookup, int *prefixLength, Parse *single) const
+{
+    *prefixLength = 0;
+    if (key.encoded && lookupDictionary(key.bytes, key.length, lookup))
+        return true;
+    // Numbers, punctuation and Latin-script words are their own normal form, with no part of speech.
+    if (!containsCyrillic(key.lower)) {
+        *single = {key.lower, QString()};
+        return false;
+    }
+    if (key.lower.contains(QLatin1Char('-')) && parseHyphenated(key.lower, single))
+        return false;
+    if (!key.encoded) {
+        *single = {key.lower, QString()};
+        return false;
+    }
+
+    // A known prefix before a dictionary word: the prefix stays on the normal form, and only
+    // open-class analyses of the rest count.
+    for (const std::string &prefix : knownPrefixes()) {
+        const int n = int(prefix.size());
+        if (key.length - n < 3 || std::memcmp(key.bytes, prefix.data(), size_t(n)) != 0)
+            continue;
+        lookup->variantCount = 0;
+        lookup->matchCount = 0;
+        if (lookupDictionary(key.bytes + n, key.length - n, lookup) && hasProductiveMatch(*lookup)) {
+            *prefixLength = n;
+            return true;
+        }
+    }
+
+    lookup->variantCount = 0;
+    lookup->matchCount = 0;
+    int best = -1;
+    if (key.length >= 4 && bestPrediction(key.bytes, key.length, lookup, &best))
+        *single = {normalForm(*lookup, best), m_tags[lookup->matches[best].tag].pos};
+    else
+        *single = {key.lower, QString()};
+    return false;
+}
+
+bool MorphAnalyzer::hasProductiveMatch(const Lookup &lookup) const
+{
+    for (int i = 0; i < lookup.matchCount; ++i) {
+        if (m_tags[lookup.matches[i].tag].productive)
+            return true;
+    }
+    return false;
+}
+
 MorphAnalyzer::Parse MorphAnalyzer::parse(const QString &word) const
 {
     if (word.isEmpty())
         return {};
-    const QString lower = word.toLower();
-    unsigned char bytes[maxWordBytes];
-    int length = 0;
-    const bool encoded = cp1251::encode(lower, bytes, maxWordBytes, &length);
+    const Key key(word);
+    Lookup lookup;
+    int prefixLength = 0;
     Parse result;
-    if (encoded && parseDictionaryWord(bytes, length, false, &result))
+    if (!analyse(key, &lookup, &prefixLength, &result))
         return result;
-    // Numbers, punctuation and Latin-script words are their own normal form, with no part of speech.
-    if (!containsCyrillic(lower))
-        return {lower, QString()};
-    if (lower.contains(QLatin1Char('-')) && parseHyphenated(lower, &result))
-        return result;
-    if (!encoded)
-        return {lower, QString()};
+    const int best = bestDictionaryMatch(lookup, prefixLength > 0);
+    result.normalForm = normalForm(lookup, best);
+    if (prefixLength > 0)
+        result.normalForm.prepend(cp1251::decode(key.bytes, prefixLength));
+    result.tag = m_tags[lookup.matches[best].tag].pos;
+    return result;
+}
 
-    // A known prefix before a dictionary word: the prefix stays on the normal form.
-    static const std::vector<std::string> knownPrefixes = [] {
-        const QString list = QStringLiteral(
-            "электро экстра ультра псевдо сверх супер транс контр мульти микро макро гипер видео аудио радио "
-            "квази интер нейро космо астро фото кино мото вело авто авиа аэро гидро агро анти архи мега нано "
-            "мини теле поли моно пере недо полу само обще пост пред после меж нео эко экс био гео евро не");
-        std::vector<std::string> out;
-        for (const QString &p : list.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            unsigned char b[maxWordBytes];
-            int n = 0;
-            if (cp1251::encode(p, b, maxWordBytes, &n))
-                out.emplace_back(reinterpret_cast<const char *>(b), size_t(n));
-        }
-        // Longest first, so that "сверх" is tried before "с...".
-        std::stable_sort(out.begin(), out.end(),
-                         [](const std::string &a, const std::string &b) { return a.size() > b.size(); });
-        return out;
-    }();
-    for (const std::string &prefix : knownPrefixes) {
-        const int n = int(prefix.size());
-        if (length - n >= 3 && std::memcmp(bytes, prefix.data(), size_t(n)) == 0 &&
-            parseDictionaryWord(bytes + n, length - n, true, &result)) {
-            result.normalForm.prepend(cp1251::decode(bytes, n));
-            return result;
-        }
+void MorphAnalyzer::normalForms(const QString &word, QStringList *forms) const
+{
+    forms->clear();
+    if (word.isEmpty())
+        return;
+    const Key key(word);
+    Lookup lookup;
+    int prefixLength = 0;
+    Parse single;
+    if (!analyse(key, &lookup, &prefixLength, &single)) {
+        forms->append(single.normalForm);
+        return;
     }
+    const QString prefix = prefixLength > 0 ? cp1251::decode(key.bytes, prefixLength) : QString();
+    // Analyses of one word mostly share their normal form: repeats are recognised by their bytes,
+    // so that each distinct form is decoded once.
+    unsigned char seen[1024];
+    int seenUsed = 0;
+    int seenAt[32];
+    int seenLength[32];
+    int seenCount = 0;
+    for (int i = 0; i < lookup.matchCount; ++i) {
+        if (prefixLength > 0 && !m_tags[lookup.matches[i].tag].productive)
+            continue;
+        unsigned char form[maxNormalFormBytes];
+        const int length = normalFormBytes(lookup, i, form);
+        bool repeated = false;
+        for (int j = 0; j < seenCount && !repeated; ++j)
+            repeated = seenLength[j] == length && std::memcmp(seen + seenAt[j], form, size_t(length)) == 0;
+        if (repeated)
+            continue;
+        const QString text = prefix + cp1251::decode(form, length);
+        if (seenCount < 32 && seenUsed + length <= int(sizeof seen)) {
+            std::memcpy(seen + seenUsed, form, size_t(length));
+            seenAt[seenCount] = seenUsed;
+            seenLength[seenCount++] = length;
+            seenUsed += length;
+        } else if (forms->contains(text)) {
+            continue;
+        }
+        forms->append(text);
+    }
+}
 
-    if (length >= 4) {
-        Lookup predicted;
-        int best = -1;
-        if (bestPrediction(bytes, length, &predicted, &best))
-            return {normalForm(predicted, best), m_tags[predicted.matches[best].tag].pos};
-    }
-    return {lower, QString()};
+QStringList MorphAnalyzer::normalForms(const QString &word) const
+{
+    QStringList forms;
+    normalForms(word, &forms);
+    return forms;
 }
 
 void MorphAnalyzer::forEachDictionaryWord(

@@ -47,6 +47,14 @@ public:
     // The same word always gives the same answer; an empty word gives an empty parse.
     Parse parse(const QString &word) const;
 
+    // Every distinct normal form among the word's analyses, in the dictionary's order: those of all
+    // its dictionary analyses (after a known prefix, of the open-class ones, the prefix kept); for
+    // a word outside the dictionary, the one form parse() gives. parse(word).normalForm is always
+    // among them; an empty word has none. The list is cleared first, so that one list can serve
+    // many calls; repeated analyses cost no strings.
+    void normalForms(const QString &word, QStringList *forms) const;
+    QStringList normalForms(const QString &word) const;
+
     // Every word form the dictionary holds, once each, in the dictionary's byte order, with the parts
     // of speech of all its analyses (repetitions removed). Takes a few seconds; meant for checks
     // and word lists, not for the interface.
@@ -65,6 +73,7 @@ private:
         uint32_t offset = 0;
         uint16_t formCount = 0;
     };
+    struct Key;
     struct Match;
     struct Lookup;
 
@@ -79,6 +88,12 @@ private:
     bool bestPrediction(const unsigned char *word, int length, Lookup *out, int *best) const;
     bool parseDictionaryWord(const unsigned char *word, int length, bool productiveOnly, Parse *out) const;
     bool parseHyphenated(const QString &word, Parse *out) const;
+    // Where a word's analyses come from. True when the dictionary holds them: lookup has them all,
+    // after a known prefix of prefixLength bytes when that is not 0 (then only the open-class ones
+    // count). False for a word outside the dictionary: single is the one analysis it gets.
+    bool analyse(const Key &key, Lookup *lookup, int *prefixLength, Parse *single) const;
+    bool hasProductiveMatch(const Lookup &lookup) const;
+    int normalFormBytes(const Lookup &lookup, int match, unsigned char *out) const;
     QString normalForm(const Lookup &lookup, int match) const;
     bool tagOf(uint16_t paradigm, uint16_t form, uint16_t *tag) const;
     uint16_t paradigmValue(uint16_t paradigm, uint32_t i) const;

@@ -1,5 +1,6 @@
 // Prints the package's own analysis of each word read from standard input (one per line) as
-// "word<TAB>normal form<TAB>part of speech", for comparison with our analyser.
+// "word<TAB>normal form<TAB>part of speech<TAB>normal forms of all analyses, distinct, joined by |",
+// for comparison with our analyser.
 // usage: node azreference.js AZ_PACKAGE_DIR [--bench]
 // With --bench it prints only timing figures: load ms, words per second, resident MB of the dictionary.
 'use strict';
@@ -13,18 +14,25 @@ const started = process.hrtime.bigint();
 const Az = require(path.resolve(azDir));
 // The search lower-cases titles before analysis, so a lower-case word may still be a name.
 const config = { ignoreCase: true };
+// All analyses are compared as the dictionary gives them: without the package's guesses at
+// doubled letters ("аббату" read as "абату").
+const allConfig = { ignoreCase: true, stutter: 0 };
 // Marks of the package that are not OpenCorpora parts of speech: numbers, Latin, punctuation, unknown.
 const noPos = new Set(['NUMB', 'LATN', 'PNCT', 'ROMN', 'UNKN']);
+
+function normalOf(parse) {
+  return String(parse.normalize() || parse).toLowerCase();
+}
 
 function analyse(word) {
   const parses = Az.Morph(word, config);
   if (!parses.length) {
-    return [word.toLowerCase(), ''];
+    return [word.toLowerCase(), '', word.toLowerCase()];
   }
   const best = parses[0];
-  const normal = best.normalize() || best;
   const pos = best.tag.POS && !noPos.has(best.tag.POS) ? best.tag.POS : '';
-  return [String(normal).toLowerCase(), pos];
+  const all = [...new Set(Az.Morph(word, allConfig).map(normalOf))];
+  return [normalOf(best), pos, (all.length ? all : [normalOf(best)]).join('|')];
 }
 
 Az.Morph.init(path.join(path.resolve(azDir), 'dicts'), (err) => {
@@ -50,8 +58,8 @@ Az.Morph.init(path.join(path.resolve(azDir), 'dicts'), (err) => {
   }
   const out = [];
   for (const w of words) {
-    const [normal, pos] = analyse(w);
-    out.push(w + '\t' + normal + '\t' + pos);
+    const [normal, pos, all] = analyse(w);
+    out.push(w + '\t' + normal + '\t' + pos + '\t' + all);
   }
   process.stdout.write(out.join('\n') + '\n');
 });

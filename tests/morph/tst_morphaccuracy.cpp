@@ -14,6 +14,7 @@ class TestMorphAccuracy : public QObject
 private slots:
     void initTestCase();
     void agreesOnDictionaryForms();
+    void agreesOnAllNormalForms();
     void tagsFunctionWordsAsTheReferenceDoes();
 
 private:
@@ -21,12 +22,14 @@ private:
     {
         QString normalForm;
         QString tag;
+        QStringList normalForms; // of all its analyses
     };
     QHash<QString, Reference> runReference(const QStringList &words);
 
     std::unique_ptr<MorphAnalyzer> m_analyzer;
     QString m_node;
     QStringList m_sample;
+    QHash<QString, Reference> m_sampleReference;
     QStringList m_functionWords;
 };
 
@@ -89,15 +92,16 @@ QHash<QString, TestMorphAccuracy::Reference> TestMorphAccuracy::runReference(con
     const QStringList lines = QString::fromUtf8(node.readAllStandardOutput()).split(QLatin1Char('\n'));
     for (const QString &line : lines) {
         const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.size() == 3)
-            out.insert(fields[0], {fields[1], fields[2]});
+        if (fields.size() == 4)
+            out.insert(fields[0], {fields[1], fields[2], fields[3].split(QLatin1Char('|'))});
     }
     return out;
 }
 
 void TestMorphAccuracy::agreesOnDictionaryForms()
 {
-    const QHash<QString, Reference> reference = runReference(m_sample);
+    m_sampleReference = runReference(m_sample);
+    const QHash<QString, Reference> &reference = m_sampleReference;
     QCOMPARE(reference.size(), QSet<QString>(m_sample.begin(), m_sample.end()).size());
     int agree = 0;
     int shown = 0;
@@ -113,6 +117,30 @@ void TestMorphAccuracy::agreesOnDictionaryForms()
     }
     const double share = 100.0 * agree / m_sample.size();
     qInfo("normal form and part of speech agree on %d of %lld sampled dictionary forms: %.2f%%", agree,
+          qint64(m_sample.size()), share);
+    QVERIFY2(share >= 99.0, qPrintable(QString::number(share)));
+}
+
+void TestMorphAccuracy::agreesOnAllNormalForms()
+{
+    if (m_sampleReference.isEmpty())
+        m_sampleReference = runReference(m_sample);
+    QCOMPARE(m_sampleReference.size(), QSet<QString>(m_sample.begin(), m_sample.end()).size());
+    int agree = 0;
+    int shown = 0;
+    QStringList ours;
+    for (const QString &word : qAsConst(m_sample)) {
+        m_analyzer->normalForms(word, &ours);
+        const QStringList &theirs = m_sampleReference[word].normalForms;
+        if (QSet<QString>(ours.begin(), ours.end()) == QSet<QString>(theirs.begin(), theirs.end())) {
+            ++agree;
+        } else if (shown++ < 15) {
+            qInfo("differs: %s -> ours %s, reference %s", qPrintable(word),
+                  qPrintable(ours.join(QLatin1Char('|'))), qPrintable(theirs.join(QLatin1Char('|'))));
+        }
+    }
+    const double share = 100.0 * agree / m_sample.size();
+    qInfo("the normal forms of all analyses agree on %d of %lld sampled dictionary forms: %.2f%%", agree,
           qint64(m_sample.size()), share);
     QVERIFY2(share >= 99.0, qPrintable(QString::number(share)));
 }

@@ -15,6 +15,8 @@ private slots:
     void initTestCase();
     void parse_data();
     void parse();
+    void normalForms_data();
+    void normalForms();
     void everyStringGetsOneAnalysis();
     void openFails_data();
     void openFails();
@@ -49,6 +51,9 @@ void TestMorphAnalyzer::parse_data()
     row("inflected noun", "кошки", "кошка", "NOUN");
     row("capitals do not matter", "КОШКОЙ", "кошка", "NOUN");
     row("frequencies choose between noun and verb", "стали", "стать", "VERB");
+    // белка and белок are equally frequent for this form: the dictionary's order decides.
+    row("equal frequencies keep the dictionary's order", "белки", "белка", "NOUN");
+    row("frequencies choose between two nouns", "белка", "белок", "NOUN");
     row("verb form", "читали", "читать", "VERB");
     row("adjective", "зелёными", "зелёный", "ADJF");
     row("conjunction", "и", "и", "CONJ");
@@ -85,6 +90,40 @@ void TestMorphAnalyzer::parse()
     QCOMPARE(p.tag, tag);
 }
 
+void TestMorphAnalyzer::normalForms_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QStringList>("forms"); // in any order
+
+    auto row = [](const char *name, const char *word, const char *forms) {
+        QTest::newRow(name) << QString::fromUtf8(word)
+                            << QString::fromUtf8(forms).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    };
+    row("the less probable noun too", "лесу", "лес|леса");
+    row("two nouns", "белки", "белка|белок");
+    row("verb and noun", "стали", "стать|сталь");
+    row("one lemma, many analyses", "кошки", "кошка");
+    row("е written for ё", "елки", "ёлка");
+    row("every analysis of a function word", "в", "в|век");
+    row("capitals do not matter", "ЛЕСУ", "лес|леса");
+    row("known prefix keeps the prefix", "суперкошками", "суперкошка");
+    row("predicted from its ending", "бармаглотами", "бармаглот");
+    row("hyphenated", "кошки-мышки", "кошка-мышка");
+    row("number", "1941", "1941");
+    row("punctuation attached", "(фильм)", "(фильм)");
+    row("empty word", "", "");
+}
+
+void TestMorphAnalyzer::normalForms()
+{
+    QFETCH(QString, word);
+    QFETCH(QStringList, forms);
+    QStringList got = m_analyzer->normalForms(word);
+    got.sort();
+    forms.sort();
+    QCOMPARE(got, forms);
+}
+
 void TestMorphAnalyzer::everyStringGetsOneAnalysis()
 {
     // Random strings over Cyrillic, Latin, digits, the removal characters and odd code units.
@@ -93,6 +132,7 @@ void TestMorphAnalyzer::everyStringGetsOneAnalysis()
                        "\u00a0\u2116\u0301\u200b");
     QRandomGenerator random(20240611);
     QCOMPARE(m_analyzer->parse(QString()).normalForm, QString());
+    QStringList forms;
     for (int i = 0; i < 20000; ++i) {
         QString word;
         const int length = 1 + random.bounded(random.bounded(2) ? 8 : 70);
@@ -104,6 +144,12 @@ void TestMorphAnalyzer::everyStringGetsOneAnalysis()
         const MorphAnalyzer::Parse again = m_analyzer->parse(word);
         QCOMPARE(again.normalForm, first.normalForm);
         QCOMPARE(again.tag, first.tag);
+        // The most probable form is one of all the forms, which are distinct and lower-case.
+        m_analyzer->normalForms(word, &forms);
+        QVERIFY2(forms.contains(first.normalForm), qPrintable(word));
+        QCOMPARE(QSet<QString>(forms.begin(), forms.end()).size(), forms.size());
+        for (const QString &form : qAsConst(forms))
+            QCOMPARE(form, form.toLower());
     }
 }
 
@@ -216,8 +262,10 @@ void TestMorphAnalyzer::damagedContentNeverCrashes()
     const QStringList words = QStringLiteral("кошки стали и в ёлки бармаглотами суперкошками смотри-ка "
                                              "кошки-мышки пушкина читали зелёными")
                                   .split(QLatin1Char(' '));
-    for (const QString &word : words)
+    for (const QString &word : words) {
         QVERIFY(!analyzer->parse(word).normalForm.isEmpty());
+        QVERIFY(analyzer->normalForms(word).contains(analyzer->parse(word).normalForm));
+    }
     int seen = 0;
     analyzer->forEachDictionaryWord([&](const QString &, const QStringList &) { ++seen; });
     QVERIFY(seen >= 0);
