@@ -1,7 +1,5 @@
 #include "library/librarysearch.h"
 
-#include <algorithm>
-
 #include <QAbstractButton>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -16,34 +14,38 @@
 #include "library/searchmatch.h"
 #include "store/itemroles.h"
 
+namespace {
+
+// A title written in HTML is searched by the words the teacher sees, not by its tags: with the
+// markup left in, "<b>Кошка</b>" would become the single word "bкошкаb".
+QString searchedText(const QString &title)
+{
+    return title.contains(QLatin1Char('<')) && chekHtml(title) ? htmlPlainText(title) : title;
+}
+
+// Hides or shows a row only when that changes it: the list's own setter does its bookkeeping and
+// schedules a relayout even for a row that already is so.
+void setRowHidden(QListView *view, int row, bool hidden)
+{
+    if (view->isRowHidden(row) != hidden)
+        view->setRowHidden(row, hidden);
+}
+
+} // namespace
+
 LibrarySearch::LibrarySearch(const MorphAnalyzer *analyser, LibraryPane *library, QWidget *form)
     : m_library(library)
     , m_form(form)
-    , m_matcher(std::make_unique<SearchMatcher>(analyser))
+    , m_matcher(std::make_unique<SearchMatcher>(analyser, searchedText))
 {
 }
 
 LibrarySearch::~LibrarySearch() = default;
 
-const QStringList &LibrarySearch::titleForms(const QString &display)
-{
-    auto found = m_titleForms.constFind(display);
-    if (found != m_titleForms.constEnd())
-        return *found;
-    // Bounded, so that browsing many collections in one session cannot grow it without end.
-    if (m_titleForms.size() >= 200000)
-        m_titleForms.clear();
-    // A title written in HTML is searched by the words the teacher sees, not by its tags: with
-    // the markup left in, "<b>Кошка</b>" would become the single word "bкошкаb".
-    const QString text =
-        display.contains(QLatin1Char('<')) && chekHtml(display) ? htmlPlainText(display) : display;
-    return *m_titleForms.insert(display, m_matcher->normalForms(text.toLower()));
-}
-
 QString LibrarySearch::lviewFilter()
 {
     const QLineEdit *edit = formChild<QLineEdit>(m_form, QStringLiteral("lineEdit"));
-    const QString query = SearchMatcher::removeRemovalSet(edit ? edit->text() : QString());
+    m_matcher->setQuery(edit ? edit->text() : QString());
 
     QSet<QString> selectedSeries;
     const QListView *seriesView = m_library->view(Section::Series);
@@ -56,29 +58,23 @@ QString LibrarySearch::lviewFilter()
     }
     m_library->button(Section::Collections)->setVisible(!selectedSeries.isEmpty());
 
-    const bool filtering = !query.isEmpty();
-    const QSet<QString> queryForms = filtering ? m_matcher->normalFormSet(query.toLower()) : QSet<QString>();
-    // Any word in common. The forms of each title are kept between searches, so a search over
-    // titles seen before costs a look-up per title and per word.
-    auto matches = [&](const QStandardItem *item) {
-        const QStringList &forms = titleForms(item->data(Qt::DisplayRole).toString());
-        return std::any_of(forms.cbegin(), forms.cend(),
-                           [&](const QString &form) { return queryForms.contains(form); });
+    auto shows = [&](const QStandardItem *item) {
+        return m_matcher->shows(item->data(Qt::DisplayRole).toString());
     };
-
     QListView *collections = m_library->view(Section::Collections);
     const QStandardItemModel *collectionModel = m_library->model(Section::Collections);
     for (int row = 0; row < collectionModel->rowCount(); ++row) {
         const QStandardItem *item = collectionModel->item(row);
         const bool inSeries = selectedSeries.contains(item->data(Role::Series).toString());
-        collections->setRowHidden(row, !(inSeries && (!filtering || matches(item))));
+        setRowHidden(collections, row, !(inSeries && shows(item)));
     }
+
     for (int section :
          {Section::Video, Section::Audio, Section::Images, Section::Titles, Section::Questions}) {
         QListView *view = m_library->view(section);
         const QStandardItemModel *model = m_library->model(section);
         for (int row = 0; row < model->rowCount(); ++row)
-            view->setRowHidden(row, filtering && !matches(model->item(row)));
+            setRowHidden(view, row, !shows(model->item(row)));
     }
     m_library->chngmedia(m_library->getCurMediaIdx());
     return QStringLiteral("Done");

@@ -2,9 +2,7 @@
 
 #include <memory>
 
-#include <QHash>
 #include <QString>
-#include <QStringList>
 
 class LibraryPane;
 class MorphAnalyzer;
@@ -24,11 +22,7 @@ public:
     QString lviewFilter();
 
 private:
-    // The normal forms of the significant words of a title as the list shows it.
-    const QStringList &titleForms(const QString &display);
-
     LibraryPane *m_library;
     QWidget *m_form;
     std::unique_ptr<SearchMatcher> m_matcher;
-    QHash<QString, QStringList> m_titleForms;
 };

@@ -1,12 +1,15 @@
 #include "library/searchmatch.h"
 
+#include <algorithm>
+
 #include "morph/morphanalyzer.h"
 
 namespace {
 
-// Enough for the titles of several large collections; past it the cache starts again rather than
-// growing without end.
-constexpr int cacheLimit = 400000;
+// Enough for the titles of several large collections; past them the caches start again rather
+// than growing without end.
+constexpr int wordLimit = 400000;
+constexpr int titleLimit = 200000;
 
 const QString &removal()
 {
@@ -14,12 +17,53 @@ const QString &removal()
     return set;
 }
 
+template <typename F> void forEachWord(const QString &text, F &&f)
+{
+    const QChar *data = text.constData();
+    const int n = text.size();
+    int i = 0;
+    while (i < n) {
+        while (i < n && data[i].isSpace())
+            ++i;
+        const int start = i;
+        while (i < n && !data[i].isSpace())
+            ++i;
+        if (i > start)
+            f(QStringView(data + start, i - start));
+    }
+}
+
+template <typename T> void sortUnique(std::vector<T> *v)
+{
+    std::sort(v->begin(), v->end());
+    v->erase(std::unique(v->begin(), v->end()), v->end());
+}
+
+// Both sorted; the query has a handful of forms and a title a few more.
+bool intersects(const std::vector<quint32> &a, const std::vector<quint32> &b)
+{
+    auto i = a.cbegin();
+    auto j = b.cbegin();
+    while (i != a.cend() && j != b.cend()) {
+        if (*i < *j)
+            ++i;
+        else if (*j < *i)
+            ++j;
+        else
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-SearchMatcher::SearchMatcher(const MorphAnalyzer *analyzer)
+SearchMatcher::SearchMatcher(const MorphAnalyzer *analyzer, TitleText titleText)
     : m_analyzer(analyzer)
+    , m_titleText(std::move(titleText))
 {
 }
+
+SearchMatcher::~SearchMatcher() = default;
 
 QString SearchMatcher::removalSet()
 {
@@ -40,78 +84,104 @@ bool SearchMatcher::isExcludedPartOfSpeech(const QString &tag)
            tag == QLatin1String("INTJ");
 }
 
-template <typename F> void SearchMatcher::forEachWord(const QString &text, F &&f)
+void SearchMatcher::setQuery(const QString &field)
 {
-    const QChar *data = text.constData();
-    const int n = text.size();
-    int i = 0;
-    while (i < n) {
-        while (i < n && data[i].isSpace())
-            ++i;
-        const int start = i;
-        while (i < n && !data[i].isSpace())
-            ++i;
-        if (i > start && !f(data + start, i - start))
-            return;
-    }
+    const QString query = removeRemovalSet(field);
+    m_showsAll = query.isEmpty();
+    m_queryText = query.toLower();
+    if (m_words.size() >= wordLimit || m_titles.size() >= titleLimit)
+        clearCache();
+    else
+        m_query = formsOf(m_queryText);
 }
 
-const SearchMatcher::Word &SearchMatcher::word(const QChar *data, int size) const
+bool SearchMatcher::shows(const QString &title) const
 {
-    const auto found = m_cache.constFind(QStringView(data, size));
-    if (found != m_cache.constEnd())
+    return m_showsAll || (!m_query.empty() && intersects(titleFormIds(title), m_query));
+}
+
+QStringList SearchMatcher::queryForms() const
+{
+    return formTexts(m_query);
+}
+
+QStringList SearchMatcher::titleForms(const QString &title) const
+{
+    return formTexts(titleFormIds(title));
+}
+
+void SearchMatcher::clearCache()
+{
+    m_words.clear();
+    m_titles.clear();
+    m_formIds.clear();
+    m_formTexts.clear();
+    // The numbers start again, so the query's forms are numbered anew.
+    m_query = formsOf(m_queryText);
+}
+
+const SearchMatcher::Word &SearchMatcher::word(QStringView text) const
+{
+    const auto found = m_words.constFind(text);
+    if (found != m_words.constEnd())
         return found.value();
 
     Word w;
-    w.text = QString(data, size);
-    if (!m_analyzer) {
-        w.significant = true;
-        w.normalForm = removeRemovalSet(w.text);
-    } else if (!isExcludedPartOfSpeech(m_analyzer->parse(w.text).tag)) {
-        w.significant = true;
-        const QString bare = removeRemovalSet(w.text);
-        // An analysis of nothing is nothing: a lone dash contributes "", which no query word has.
-        w.normalForm = bare.isEmpty() ? QString() : m_analyzer->parse(bare).normalForm;
+    w.text = text.toString();
+    const bool significant = !m_analyzer || !isExcludedPartOfSpeech(m_analyzer->parse(w.text).tag);
+    const QString bare = removeRemovalSet(w.text);
+    // A word of removal characters only, such as a lone dash, has no form at all.
+    if (significant && !bare.isEmpty()) {
+        if (m_analyzer) {
+            m_analyzer->normalForms(bare, &m_analyses);
+            for (const QString &form : qAsConst(m_analyses))
+                w.forms.push_back(formId(form));
+            sortUnique(&w.forms);
+        } else {
+            w.forms.push_back(formId(bare));
+        }
     }
-    if (m_cache.size() >= cacheLimit)
-        m_cache.clear();
-    // Moving the string keeps its character buffer, so the view stays valid inside the hash.
+    // The stored word shares these characters and is never changed, so the key stays valid.
     const QStringView key(w.text);
-    return m_cache.insert(key, std::move(w)).value();
+    return m_words.insert(key, std::move(w)).value();
 }
 
-QStringList SearchMatcher::normalForms(const QString &lowerText) const
+SearchMatcher::Forms SearchMatcher::formsOf(const QString &lowerText) const
 {
-    QStringList forms;
-    forEachWord(lowerText, [&](const QChar *data, int size) {
-        const Word &w = word(data, size);
-        if (w.significant)
-            forms.append(w.normalForm);
-        return true;
+    Forms forms;
+    forEachWord(lowerText, [&](QStringView text) {
+        const Forms &own = word(text).forms;
+        forms.insert(forms.end(), own.cbegin(), own.cend());
     });
+    sortUnique(&forms);
     return forms;
 }
 
-QSet<QString> SearchMatcher::normalFormSet(const QString &lowerText) const
+const SearchMatcher::Forms &SearchMatcher::titleFormIds(const QString &title) const
 {
-    const QStringList forms = normalForms(lowerText);
-    return QSet<QString>(forms.begin(), forms.end());
+    const auto found = m_titles.constFind(title);
+    if (found != m_titles.constEnd())
+        return found.value();
+    const QString text = m_titleText ? m_titleText(title) : title;
+    return m_titles.insert(title, formsOf(text.toLower())).value();
 }
 
-bool SearchMatcher::sharesNormalForm(const QString &lowerText, const QSet<QString> &forms) const
+quint32 SearchMatcher::formId(const QString &form) const
 {
-    if (forms.isEmpty())
-        return false;
-    bool shared = false;
-    forEachWord(lowerText, [&](const QChar *data, int size) {
-        const Word &w = word(data, size);
-        shared = w.significant && forms.contains(w.normalForm);
-        return !shared;
-    });
-    return shared;
+    const auto found = m_formIds.constFind(form);
+    if (found != m_formIds.constEnd())
+        return found.value();
+    const auto id = quint32(m_formTexts.size());
+    m_formTexts.push_back(form);
+    m_formIds.insert(form, id);
+    return id;
 }
 
-void SearchMatcher::clearCache() const
+QStringList SearchMatcher::formTexts(const Forms &forms) const
 {
-    m_cache.clear();
+    QStringList texts;
+    for (const quint32 id : forms)
+        texts.append(m_formTexts[id]);
+    texts.sort();
+    return texts;
 }

@@ -166,6 +166,30 @@ void TestLviewFilter::wordSearch_data()
         << QStringLiteral("1/2");
     QTest::newRow("no match") << t({"Кошка", "Белка"}) << QString::fromUtf8("медведь") << QStringLiteral("00")
                               << QStringLiteral("0/2");
+    QTest::newRow("empty field shows everything")
+        << t({"Кошка", "Белка"}) << QString() << QStringLiteral("11") << QStringLiteral("2/2");
+    QTest::newRow("е finds ё") << t({"Ёлка", "Кошка"}) << QString::fromUtf8("елки") << QStringLiteral("10")
+                               << QStringLiteral("1/2");
+    // Words match by any of their normal forms, not only by the most probable one.
+    QTest::newRow("лесу finds лес") << t({"Зимний лес", "Река"}) << QString::fromUtf8("лесу")
+                                    << QStringLiteral("10") << QStringLiteral("1/2");
+    QTest::newRow("лес finds лесу") << t({"Птицы в смешанном лесу", "Река"}) << QString::fromUtf8("лес")
+                                    << QStringLiteral("10") << QStringLiteral("1/2");
+    QTest::newRow("белки finds белка") << t({"Белка", "Кошка"}) << QString::fromUtf8("белки")
+                                       << QStringLiteral("10") << QStringLiteral("1/2");
+    QTest::newRow("a function word in the query is left out")
+        << t({"Ёлка в лесу", "В городе"}) << QString::fromUtf8("в лесу") << QStringLiteral("10")
+        << QStringLiteral("1/2");
+    // в is most probably a preposition, though one analysis reads it as век.
+    QTest::newRow("a function word by its most probable analysis")
+        << t({"Двадцатый век", "В лесу"}) << QString::fromUtf8("в") << QStringLiteral("00")
+        << QStringLiteral("0/2");
+    // пока is most probably an adverb, though it can be a conjunction or an interjection.
+    QTest::newRow("a word that is most probably no function word counts")
+        << t({"Пока светло", "Светло"}) << QString::fromUtf8("пока") << QStringLiteral("10")
+        << QStringLiteral("1/2");
+    QTest::newRow("interjections are left out") << t({"Ой мороз", "Мороз"}) << QString::fromUtf8("ой")
+                                                << QStringLiteral("00") << QStringLiteral("0/2");
 }
 
 void TestLviewFilter::wordSearch()

@@ -3,6 +3,8 @@
 #include "library/searchmatch.h"
 #include "morph/morphanalyzer.h"
 
+// The matcher the window's search runs, through the calls it makes: setQuery() once, then shows()
+// per title. Which rows a whole search shows is checked through the window in tst_lviewfilter.
 class TestSearchMatch : public QObject
 {
     Q_OBJECT
@@ -11,12 +13,11 @@ private slots:
     void initTestCase();
     void removeRemovalSet_data();
     void removeRemovalSet();
-    void normalForms_data();
-    void normalForms();
-    void wordFilter_data();
-    void wordFilter();
-    void collectionFilter_data();
-    void collectionFilter();
+    void titleForms_data();
+    void titleForms();
+    void query_data();
+    void query();
+    void titleTextIsSearched();
     void cacheGivesTheUncachedAnswers();
     void withoutAnalyserWordsMatchAsWritten();
 
@@ -31,22 +32,11 @@ QString u(const char *s)
     return QString::fromUtf8(s);
 }
 
-QStringList words(const char *s, char separator = '|')
+QStringList words(const char *s)
 {
-    return u(s).split(QLatin1Char(separator), Qt::SkipEmptyParts);
-}
-
-// The rows the word filter shows, done the way the list filter does it.
-QStringList visibleItems(const SearchMatcher &matcher, const QStringList &titles, const QString &field)
-{
-    const QString q = SearchMatcher::removeRemovalSet(field);
-    const QSet<QString> forms = q.isEmpty() ? QSet<QString>() : matcher.normalFormSet(q.toLower());
-    QStringList shown;
-    for (const QString &title : titles) {
-        if (q.isEmpty() || matcher.sharesNormalForm(title.toLower(), forms))
-            shown.append(title);
-    }
-    return shown;
+    QStringList list = u(s).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    list.sort();
+    return list;
 }
 
 } // namespace
@@ -76,136 +66,111 @@ void TestSearchMatch::removeRemovalSet()
     QCOMPARE(SearchMatcher::removeRemovalSet(text), expected);
 }
 
-void TestSearchMatch::normalForms_data()
+void TestSearchMatch::titleForms_data()
 {
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("forms");
-    QTest::newRow("function words skipped") << u("кошка и собака") << words("кошка|собака");
+    QTest::newRow("function words left out") << u("Кошка и собака") << words("кошка|собака");
     QTest::newRow("inflected forms") << u("кошки читали книги") << words("кошка|читать|книга");
+    QTest::newRow("every analysis counts") << u("В смешанном лесу") << words("смешанный|смешать|лес|леса");
+    QTest::newRow("two nouns") << u("Белки") << words("белка|белок");
     QTest::newRow("runs of whitespace") << u("  кошки \t\n собаки  ") << words("кошка|собака");
     QTest::newRow("punctuation removed after the function-word check")
         << u("кошка, собака.") << words("кошка|собака");
-    // "и," is not a conjunction as written, so it counts, as "и".
-    QTest::newRow("function word with a comma attached counts") << u("кот и, пёс") << words("кот|и|пёс");
-    QTest::newRow("lone dash gives an empty form")
-        << u("кошка — собака") << (QStringList() << u("кошка") << QString() << u("собака"));
+    // "и," is not a conjunction as written, so it counts, as "и" with all its analyses.
+    QTest::newRow("function word with a comma attached counts")
+        << u("кот и, пёс") << words("кот|и|исполняющий|пёс");
+    QTest::newRow("lone dash has no form") << u("кошка — собака") << words("кошка|собака");
     QTest::newRow("brackets stay attached") << u("(фильм)") << words("(фильм)");
     QTest::newRow("only function words") << u("и в на") << QStringList();
     QTest::newRow("only spaces") << u("   ") << QStringList();
 }
 
-void TestSearchMatch::normalForms()
+void TestSearchMatch::titleForms()
 {
-    QFETCH(QString, text);
+    QFETCH(QString, title);
     QFETCH(QStringList, forms);
     const SearchMatcher matcher(m_analyzer.get());
-    QCOMPARE(matcher.normalForms(text), forms);
+    QCOMPARE(matcher.titleForms(title), forms);
 }
 
-void TestSearchMatch::wordFilter_data()
+void TestSearchMatch::query_data()
 {
-    QTest::addColumn<QStringList>("titles");
-    QTest::addColumn<QString>("query");
-    QTest::addColumn<QStringList>("visible");
-
-    const QStringList animals = words("Кошка и собака|Собаки в городе|Лошадь|Ёлка в лесу|(фильм)|Наш фильм|"
-                                      "кошка—собака|Кошка, мышка");
-    QTest::newRow("inflected query finds another form")
-        << animals << u("кошки") << words("Кошка и собака|Кошка, мышка");
-    QTest::newRow("capitals do not matter")
-        << animals << u("СОБАКУ") << words("Кошка и собака|Собаки в городе");
-    QTest::newRow("two words match either")
-        << animals << u("лошади собакам") << words("Кошка и собака|Собаки в городе|Лошадь");
-    QTest::newRow("е finds ё") << animals << u("елки") << words("Ёлка в лесу");
-    QTest::newRow("only removal characters is no query") << animals << u("--") << animals;
-    QTest::newRow("empty field shows everything") << animals << QString() << animals;
-    QTest::newRow("only function words hides everything") << animals << u("и в на") << QStringList();
-    QTest::newRow("only spaces hides everything") << animals << u("   ") << QStringList();
-    QTest::newRow("bracketed title does not match the bare word")
-        << animals << u("фильм") << words("Наш фильм");
-    QTest::newRow("dash without spaces joins the words")
-        << animals << u("собака") << words("Кошка и собака|Собаки в городе");
-    QTest::newRow("comma in the query joins the words")
-        << animals << u("кошка,собака") << words("кошка—собака");
-    QTest::newRow("function word in the query is skipped") << animals << u("в лесу") << words("Ёлка в лесу");
-    QTest::newRow("no match") << animals << u("жираф") << QStringList();
-    QTest::newRow("empty list") << QStringList() << u("кошки") << QStringList();
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("showsAll");
+    QTest::addColumn<QStringList>("forms");
+    QTest::addColumn<bool>("showsTitle"); // «Ой, мороз, мороз в лесу»
+    QTest::newRow("empty field") << QString() << true << QStringList() << true;
+    QTest::newRow("only removal characters") << u("--") << true << QStringList() << true;
+    QTest::newRow("only spaces") << u("   ") << false << QStringList() << false;
+    QTest::newRow("only function words") << u("и в на") << false << QStringList() << false;
+    QTest::newRow("capitals do not matter") << u("ЛЕСУ") << false << words("лес|леса") << true;
+    // One unknown word, whose form the analyser guesses from its ending.
+    QTest::newRow("a comma joins the words") << u("мороз,лес") << false << words("морозлес") << false;
+    QTest::newRow("function word left out") << u("в лесу") << false << words("лес|леса") << true;
+    QTest::newRow("interjection left out") << u("ой мороз") << false << words("мороз") << true;
 }
 
-void TestSearchMatch::wordFilter()
+void TestSearchMatch::query()
 {
-    QFETCH(QStringList, titles);
-    QFETCH(QString, query);
-    QFETCH(QStringList, visible);
-    const SearchMatcher matcher(m_analyzer.get());
-    QCOMPARE(visibleItems(matcher, titles, query), visible);
+    QFETCH(QString, field);
+    QFETCH(bool, showsAll);
+    QFETCH(QStringList, forms);
+    QFETCH(bool, showsTitle);
+    SearchMatcher matcher(m_analyzer.get());
+    matcher.setQuery(field);
+    QCOMPARE(matcher.showsAll(), showsAll);
+    QCOMPARE(matcher.queryForms(), forms);
+    QCOMPARE(matcher.shows(u("Ой, мороз, мороз в лесу")), showsTitle);
 }
 
-void TestSearchMatch::collectionFilter_data()
+void TestSearchMatch::titleTextIsSearched()
 {
-    QTest::addColumn<QStringList>("selectedSeries");
-    QTest::addColumn<QString>("query");
-    QTest::addColumn<QStringList>("visible");
-
-    QTest::newRow("no series selected shows nothing") << QStringList() << QString() << QStringList();
-    QTest::newRow("no series selected, matching query") << QStringList() << u("природа") << QStringList();
-    QTest::newRow("series alone when the query is empty")
-        << words("Биология") << QString() << words("Живая природа|Клетка");
-    QTest::newRow("series alone when the query is only removal characters")
-        << words("Биология") << u("—") << words("Живая природа|Клетка");
-    QTest::newRow("series and query") << words("Биология|История") << u("природы") << words("Живая природа");
-    QTest::newRow("query outside the selected series") << words("История") << u("клетки") << QStringList();
-    QTest::newRow("two series") << words("Биология|История") << QString()
-                                << words("Живая природа|Клетка|Древний мир");
-}
-
-void TestSearchMatch::collectionFilter()
-{
-    QFETCH(QStringList, selectedSeries);
-    QFETCH(QString, query);
-    QFETCH(QStringList, visible);
-    // (title, series) rows of the collection list.
-    const QList<QPair<QString, QString>> rows = {{u("Живая природа"), u("Биология")},
-                                                 {u("Клетка"), u("Биология")},
-                                                 {u("Древний мир"), u("История")},
-                                                 {u("Природа края"), u("География")}};
-    const SearchMatcher matcher(m_analyzer.get());
-    const QString q = SearchMatcher::removeRemovalSet(query);
-    const QSet<QString> forms = q.isEmpty() ? QSet<QString>() : matcher.normalFormSet(q.toLower());
-    QStringList shown;
-    for (const auto &row : rows) {
-        if (selectedSeries.contains(row.second) &&
-            (q.isEmpty() || matcher.sharesNormalForm(row.first.toLower(), forms)))
-            shown.append(row.first);
-    }
-    QCOMPARE(shown, visible);
+    // The window searches HTML titles by their text; the matcher searches what it is given.
+    SearchMatcher matcher(m_analyzer.get(), [](const QString &title) { return title.mid(3); });
+    matcher.setQuery(u("лес"));
+    QVERIFY(matcher.shows(u("<b>лес")));
+    QVERIFY(!matcher.shows(u("лес")));
+    QCOMPARE(matcher.titleForms(u("<b>лесу")), words("лес|леса"));
 }
 
 void TestSearchMatch::cacheGivesTheUncachedAnswers()
 {
-    const QStringList titles =
-        words("Кошка и собака|Собаки в городе|Стали и сталь|Мы стали старше|Ёлка в лесу|"
-              "Ели и сосны|Мы ели кашу|кошка—собака|Лесные звери|(звери)");
-    const QStringList queries = words("кошки|стали|сталь|ели|ёлки|звери|и в|--|лес", '|');
-    const SearchMatcher warm(m_analyzer.get());
-    for (int round = 0; round < 2; ++round) {
+    const QStringList titles = u("Кошка и собака|Собаки в городе|Стали и сталь|Мы стали старше|Ёлка в лесу|"
+                                 "Ели и сосны|Мы ели кашу|кошка—собака|Лесные звери|(звери)|Белка|Зимний лес")
+                                   .split(QLatin1Char('|'));
+    const QStringList queries =
+        u("кошки|стали|сталь|ели|ёлки|звери|и в|--|лес|белки|лесу").split(QLatin1Char('|'));
+    SearchMatcher warm(m_analyzer.get());
+    for (int round = 0; round < 3; ++round) {
         for (const QString &query : queries) {
-            const SearchMatcher cold(m_analyzer.get());
-            QCOMPARE(visibleItems(warm, titles, query), visibleItems(cold, titles, query));
+            SearchMatcher cold(m_analyzer.get());
+            warm.setQuery(query);
+            cold.setQuery(query);
+            for (const QString &title : titles)
+                QVERIFY2(warm.shows(title) == cold.shows(title),
+                         qPrintable(query + QLatin1Char('/') + title));
         }
+        QVERIFY(warm.cachedWords() > 0);
+        QCOMPARE(warm.cachedTitles(), titles.size());
+        // Forms are numbered anew after a clear, the current query's too.
+        warm.clearCache();
+        QCOMPARE(warm.cachedTitles(), 0);
+        QVERIFY(warm.shows(u("Зимний лес")));
     }
-    QVERIFY(warm.cachedWords() > 0);
-    warm.clearCache();
-    QCOMPARE(warm.cachedWords(), 0);
 }
 
 void TestSearchMatch::withoutAnalyserWordsMatchAsWritten()
 {
-    const SearchMatcher matcher(nullptr);
-    const QStringList titles = words("Кошка и собака|Кошки|кошка—собака");
-    QCOMPARE(visibleItems(matcher, titles, u("кошка")), words("Кошка и собака"));
-    QCOMPARE(visibleItems(matcher, titles, u("и")), words("Кошка и собака"));
-    QCOMPARE(visibleItems(matcher, titles, u("кошкасобака")), words("кошка—собака"));
+    SearchMatcher matcher(nullptr);
+    matcher.setQuery(u("кошка"));
+    QVERIFY(matcher.shows(u("Кошка и собака")));
+    QVERIFY(!matcher.shows(u("Кошки")));
+    matcher.setQuery(u("и"));
+    QVERIFY(matcher.shows(u("Кошка и собака")));
+    matcher.setQuery(u("кошкасобака"));
+    QVERIFY(matcher.shows(u("кошка—собака")));
+    QCOMPARE(matcher.titleForms(u("кошка — собака")), words("кошка|собака"));
 }
 
 QTEST_GUILESS_MAIN(TestSearchMatch)
