@@ -11,6 +11,7 @@
 #include "common/formchild.h"
 #include "common/paintrules.h"
 #include "library/librarypane.h"
+#include "library/qmedialistview.h"
 #include "library/searchmatch.h"
 #include "store/itemroles.h"
 
@@ -68,6 +69,9 @@ QString LibrarySearch::lviewFilter()
         const bool inSeries = selectedSeries.contains(item->data(Role::Series).toString());
         setRowHidden(collections, row, !(inSeries && shows(item)));
     }
+    // With no series selected the collections list is empty by choice, not for want of a match.
+    if (auto *list = qobject_cast<QMediaListView *>(collections))
+        list->setNothingFoundShown(!selectedSeries.isEmpty());
 
     for (int section :
          {Section::Video, Section::Audio, Section::Images, Section::Titles, Section::Questions}) {

@@ -11,6 +11,7 @@
 #include "collectionfixture.h"
 #include "common/messageseam.h"
 #include "library/librarypane.h"
+#include "library/qmedialistview.h"
 #include "morph/morphanalyzer.h"
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
@@ -31,6 +32,7 @@ private slots:
     void seriesFilter();
     void collectionsWithoutSeries();
     void clearingTheFieldShowsAll();
+    void nothingFoundNotice();
     void reopeningShowsAllRows();
 
 private:
@@ -304,6 +306,49 @@ void TestLviewFilter::reopeningShowsAllRows()
     search(QString::fromUtf8("кошка"));
     m_app->ui()->loadProductByUIN(QStringLiteral("U1"));
     QCOMPARE(visibleRows(Section::Video), QStringLiteral("11"));
+}
+
+void TestLviewFilter::nothingFoundNotice()
+{
+    addCollection(QStringLiteral("one.db"), QStringLiteral("U1"), QString::fromUtf8("Пособие"),
+                  QStringLiteral("S"), {QString::fromUtf8("Кошка"), QString::fromUtf8("Белка")});
+    start();
+    auto *video = qobject_cast<QMediaListView *>(m_app->ui()->library()->view(Section::Video));
+    auto *audio = qobject_cast<QMediaListView *>(m_app->ui()->library()->view(Section::Audio));
+    auto *collections = qobject_cast<QMediaListView *>(m_app->ui()->library()->view(Section::Collections));
+    QVERIFY(video && audio && collections);
+    QVERIFY(!video->showsNothingFound());
+
+    search(QString::fromUtf8("медведь"));
+    QVERIFY(video->showsNothingFound());
+    // The collection has no audio fragments: an empty list, not a failed search.
+    QVERIFY(!audio->showsNothingFound());
+    // No series is selected, so no collection was looked for.
+    QVERIFY(!collections->showsNothingFound());
+    QCOMPARE(visibleRows(Section::Collections), QStringLiteral("0"));
+
+    // The notice is painted into the empty list.
+    QVERIFY(video->viewport()->width() > 0);
+    const QImage withNotice = video->viewport()->grab().toImage();
+    video->setNothingFoundShown(false);
+    const QImage blank = video->viewport()->grab().toImage();
+    video->setNothingFoundShown(true);
+    QVERIFY(withNotice != blank);
+
+    const QStandardItemModel *series = m_app->ui()->model(Section::Series);
+    m_app->ui()
+        ->library()
+        ->view(Section::Series)
+        ->selectionModel()
+        ->select(series->index(0, 0), QItemSelectionModel::Select);
+    m_app->ui()->clkSeries(series->index(0, 0));
+    QVERIFY(collections->showsNothingFound());
+
+    search(QString::fromUtf8("кошки"));
+    QVERIFY(!video->showsNothingFound());
+    search(QString());
+    QVERIFY(!video->showsNothingFound());
+    QVERIFY(!collections->showsNothingFound());
 }
 
 QTEST_MAIN(TestLviewFilter)
