@@ -655,9 +655,11 @@ MorphAnalyzer::Parse MorphAnalyzer::parse(const QString &word) const
     return result;
 }
 
-void MorphAnalyzer::normalForms(const QString &word, QStringList *forms) const
+void MorphAnalyzer::normalForms(const QString &word, QStringList *forms, QString *tag) const
 {
     forms->clear();
+    if (tag)
+        tag->clear();
     if (word.isEmpty())
         return;
     const Key key(word);
@@ -666,8 +668,12 @@ void MorphAnalyzer::normalForms(const QString &word, QStringList *forms) const
     Parse single;
     if (!analyse(key, &lookup, &prefixLength, &single)) {
         forms->append(single.normalForm);
+        if (tag)
+            *tag = single.tag;
         return;
     }
+    if (tag)
+        *tag = m_tags[lookup.matches[bestDictionaryMatch(lookup, prefixLength > 0)].tag].pos;
     const QString prefix = prefixLength > 0 ? cp1251::decode(key.bytes, prefixLength) : QString();
     // Analyses of one word mostly share their normal form: repeats are recognised by their bytes,
     // so that each distinct form is decoded once.

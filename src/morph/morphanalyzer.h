@@ -51,8 +51,9 @@ public:
     // its dictionary analyses (after a known prefix, of the open-class ones, the prefix kept); for
     // a word outside the dictionary, the one form parse() gives. parse(word).normalForm is always
     // among them; an empty word has none. The list is cleared first, so that one list can serve
-    // many calls; repeated analyses cost no strings.
-    void normalForms(const QString &word, QStringList *forms) const;
+    // many calls; repeated analyses cost no strings. With tag, it also gives parse(word).tag from
+    // the same look-up.
+    void normalForms(const QString &word, QStringList *forms, QString *tag = nullptr) const;
     QStringList normalForms(const QString &word) const;
 
     // Every word form the dictionary holds, once each, in the dictionary's byte order, with the parts

@@ -88,6 +88,12 @@ void TestMorphAnalyzer::parse()
     const MorphAnalyzer::Parse p = m_analyzer->parse(word);
     QCOMPARE(p.normalForm, normalForm);
     QCOMPARE(p.tag, tag);
+    // All the forms with the most probable part of speech, from one look-up, agree.
+    QStringList forms;
+    QString formsTag;
+    m_analyzer->normalForms(word, &forms, &formsTag);
+    QVERIFY(forms.contains(normalForm));
+    QCOMPARE(formsTag, tag);
 }
 
 void TestMorphAnalyzer::normalForms_data()
@@ -145,8 +151,10 @@ void TestMorphAnalyzer::everyStringGetsOneAnalysis()
         QCOMPARE(again.normalForm, first.normalForm);
         QCOMPARE(again.tag, first.tag);
         // The most probable form is one of all the forms, which are distinct and lower-case.
-        m_analyzer->normalForms(word, &forms);
+        QString tag;
+        m_analyzer->normalForms(word, &forms, &tag);
         QVERIFY2(forms.contains(first.normalForm), qPrintable(word));
+        QCOMPARE(tag, first.tag);
         QCOMPARE(QSet<QString>(forms.begin(), forms.end()).size(), forms.size());
         for (const QString &form : qAsConst(forms))
             QCOMPARE(form, form.toLower());
