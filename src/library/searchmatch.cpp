@@ -73,8 +73,12 @@ QString SearchMatcher::removalSet()
 QString SearchMatcher::removeRemovalSet(QString text)
 {
     const QString &set = removal();
-    for (const QChar c : set)
-        text.remove(c);
+    const auto removed = [&set](QChar c) { return set.contains(c); };
+    // Most words hold none of them, and then the text is returned as it came, uncopied.
+    if (std::none_of(text.cbegin(), text.cend(), removed))
+        return text;
+    QChar *begin = text.data();
+    text.truncate(int(std::remove_if(begin, begin + text.size(), removed) - begin));
     return text;
 }
 
@@ -128,17 +132,28 @@ const SearchMatcher::Word &SearchMatcher::word(QStringView text) const
 
     Word w;
     w.text = text.toString();
-    const bool significant = !m_analyzer || !isExcludedPartOfSpeech(m_analyzer->parse(w.text).tag);
     const QString bare = removeRemovalSet(w.text);
-    // A word of removal characters only, such as a lone dash, has no form at all.
-    if (significant && !bare.isEmpty()) {
-        if (m_analyzer) {
-            m_analyzer->normalForms(bare, &m_analyses);
+    if (!m_analyzer) {
+        if (!bare.isEmpty())
+            w.forms.push_back(formId(bare));
+    } else {
+        bool significant = true;
+        if (bare.size() == w.text.size()) {
+            // Most words carry no removal character: one look-up gives both answers.
+            QString tag;
+            m_analyzer->normalForms(bare, &m_analyses, &tag);
+            significant = !isExcludedPartOfSpeech(tag);
+        } else {
+            significant = !isExcludedPartOfSpeech(m_analyzer->parse(w.text).tag);
+            // A word of removal characters only, such as a lone dash, has no form at all.
+            m_analyses.clear();
+            if (significant && !bare.isEmpty())
+                m_analyzer->normalForms(bare, &m_analyses);
+        }
+        if (significant) {
             for (const QString &form : qAsConst(m_analyses))
                 w.forms.push_back(formId(form));
             sortUnique(&w.forms);
-        } else {
-            w.forms.push_back(formId(bare));
         }
     }
     // The stored word shares these characters and is never changed, so the key stays valid.
