@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include "morph/cp1251.h"
+#include "morph/jsonarray.h"
 
 namespace {
 
@@ -38,81 +39,6 @@ bool containsCyrillic(const QString &s)
             return true;
     }
     return false;
-}
-
-// Reads a JSON array of strings (the only shape the tables have), calling f for each UTF-8 string.
-template <typename F> bool readStringArray(const char *p, qint64 n, F &&f)
-{
-    qint64 i = 0;
-    auto skipSpace = [&] {
-        while (i < n && (p[i] == ' ' || p[i] == '\n' || p[i] == '\r' || p[i] == '\t'))
-            ++i;
-    };
-    skipSpace();
-    if (i >= n || p[i] != '[')
-        return false;
-    ++i;
-    skipSpace();
-    if (i < n && p[i] == ']')
-        return true;
-    std::string s;
-    while (true) {
-        skipSpace();
-        if (i >= n || p[i] != '"')
-            return false;
-        ++i;
-        s.clear();
-        while (true) {
-            if (i >= n)
-                return false;
-            const char c = p[i++];
-            if (c == '"')
-                break;
-            if (c != '\\') {
-                s.push_back(c);
-                continue;
-            }
-            if (i >= n)
-                return false;
-            const char e = p[i++];
-            switch (e) {
-            case '"':
-            case '\\':
-            case '/':
-                s.push_back(e);
-                break;
-            case 'n':
-                s.push_back('\n');
-                break;
-            case 't':
-                s.push_back('\t');
-                break;
-            case 'u': {
-                if (i + 4 > n)
-                    return false;
-                bool ok = false;
-                const uint code = QByteArray(p + i, 4).toUInt(&ok, 16);
-                if (!ok)
-                    return false;
-                i += 4;
-                s += QString(QChar(static_cast<char16_t>(code))).toUtf8().toStdString();
-                break;
-            }
-            default:
-                return false;
-            }
-        }
-        if (!f(s))
-            return false;
-        skipSpace();
-        if (i < n && p[i] == ',') {
-            ++i;
-            continue;
-        }
-        if (i < n && p[i] == ']')
-            return true;
-        return false;
-    }
 }
 
 // Prefixes that may stand before a dictionary word, as dictionary bytes, longest first so that
@@ -261,7 +187,7 @@ bool MorphAnalyzer::load(const QString &dir, QString *error)
         return false;
     m_suffixOffsets.assign(1, 0);
     QString badSuffix;
-    const bool suffixesRead = readStringArray(suffixes, size, [&](const std::string &s) {
+    const bool suffixesRead = jsonarray::forEachString(suffixes, size, [&](const std::string &s) {
         unsigned char bytes[maxWordBytes];
         int length = 0;
         const QString text = QString::fromUtf8(s.data(), int(s.size()));
@@ -282,7 +208,7 @@ bool MorphAnalyzer::load(const QString &dir, QString *error)
     const auto *tags = reinterpret_cast<const char *>(mapFile(dir, tagsName, &size, error));
     if (!tags)
         return false;
-    const bool tagsRead = readStringArray(tags, size, [&](const std::string &s) {
+    const bool tagsRead = jsonarray::forEachString(tags, size, [&](const std::string &s) {
         if (s.empty())
             return false;
         Tag tag;
