@@ -181,7 +181,7 @@ FixtureCollection bigCollection(int perKind)
                  {}};
     QVector<QByteArray> covers;
     for (int i = 0; i < 8; ++i)
-        covers << pngBytes(300, 200, QColor::fromHsv(i * 45, 160, 200));
+        covers << picture(300, 200, "PNG", QColor::fromHsv(i * 45, 160, 200));
     for (int i = 0; i < perKind; ++i) {
         const QString n = QString::number(i);
         const QString title = QString::fromUtf8("Лесные растения и животные ") + n;

@@ -32,7 +32,24 @@ enum : int {
     ProductUrl = 99,
     ProductUin = 100,
 };
+
+// Every role number above, for code that copies or compares whole records.
+inline constexpr int all[] = {UIN,          MType,     Series,     loadedTxt,   FOU,     VideoID, SoundID,
+                              ImageID,      bcolor,    scolor,     AnswerState, dtime,   TimeIn,  TimeOut,
+                              Info,         copyright, Techinfo,   available,   CCTitle, Answers, GoodAnswer,
+                              Answers_Type, ScnsPName, ProductUrl, ProductUin};
+
+constexpr bool allDistinct()
+{
+    for (int i = 0; i < int(sizeof(all) / sizeof(all[0])); ++i)
+        for (int j = i + 1; j < int(sizeof(all) / sizeof(all[0])); ++j)
+            if (all[i] == all[j])
+                return false;
+    return true;
 }
+// Two roles given one number would silently share their value in every item.
+static_assert(allDistinct(), "two item roles have the same number");
+} // namespace Role
 
 // Item kinds (role 41). There is no kind 9.
 namespace Kind {

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "store/collectionwriter.h"
 #include "store/newdb_orm.h"
@@ -46,33 +48,35 @@ QString writeCollection(const QString &path, const FixtureCollection &c)
     const QString videoDir = QFileInfo(path).absolutePath() + QStringLiteral("/video");
     for (const QString &film : c.filmFiles) {
         QDir().mkpath(videoDir);
-        if (makeFilm(videoDir + QLatin1Char('/') + film + QStringLiteral(".mp4")).isEmpty())
-            return QStringLiteral("ffmpeg could not make a film");
+        if (!makeFilm(videoDir + QLatin1Char('/') + film + QStringLiteral(".mp4")))
+            return QStringLiteral("cannot copy the film fixture");
     }
     return QString();
 }
 
-QString makeFilm(const QString &path)
+bool makeFilm(const QString &path)
 {
-    // One film is made once per test run and copied, since encoding costs far more than copying.
-    static QString cached;
-    if (cached.isEmpty()) {
+    // Encoding costs far more than copying, so one film serves the whole run. Its folder goes
+    // with the process.
+    static QTemporaryDir folder;
+    static QString made;
+    if (made.isEmpty()) {
         const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
         if (ffmpeg.isEmpty())
-            return QString();
-        const QString out = QDir::temp().filePath(
-            QStringLiteral("loventa-fixture-%1.mp4").arg(QCoreApplication::applicationPid()));
+            qFatal("ffmpeg is needed to make the film fixtures; install the ffmpeg package");
+        const QString out = folder.filePath(QStringLiteral("film.mp4"));
         QProcess p;
-        p.start(ffmpeg, {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                         QStringLiteral("testsrc=duration=2:size=160x120:rate=10"),
+        p.start(ffmpeg, {QStringLiteral("-y"), QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
+                         QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                         QStringLiteral("-i"), QStringLiteral("testsrc=duration=2:size=160x120:rate=10"),
                          QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), out});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            return QString();
-        cached = out;
+        if (!folder.isValid() || !p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit ||
+            p.exitCode() != 0)
+            qFatal("ffmpeg could not make the film fixture: %s", p.readAllStandardError().constData());
+        made = out;
     }
     QFile::remove(path);
-    return QFile::copy(cached, path) ? path : QString();
+    return QFile::copy(made, path);
 }
 
 bool linkDataFiles(const QString &dir)
@@ -86,13 +90,27 @@ bool linkDataFiles(const QString &dir)
     return ok;
 }
 
-QByteArray pngBytes(int width, int height, const QColor &colour)
+QByteArray picture(int w, int h, const char *format, const QColor &colour)
 {
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image(w, h, QImage::Format_RGB32);
     image.fill(colour);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, w / 2, h / 2, Qt::yellow);
+    painter.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes;
+}
+
+int openHandles(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    const QStringList entries = fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &fd : entries)
+        count += QFile::symLinkTarget(fds.filePath(fd)) == target ? 1 : 0;
+    return count;
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QByteArray>
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
-#include <QColor>
-
 #include "store/collectionrows.h"
 
-// Builds real collection files for the window tests through the store's own writer.
+// Fixtures the tests make themselves: real collection files written through the store's own
+// writer, pictures and film files.
 struct FixtureCollection
 {
     ProductRow product;
@@ -24,11 +25,17 @@ struct FixtureCollection
 // Writes the collection to path; returns an empty text or the reason it failed.
 QString writeCollection(const QString &path, const FixtureCollection &collection);
 
-// A small real mp4 made by ffmpeg; empty when ffmpeg is not on the machine.
-QString makeFilm(const QString &path);
+// A small real mp4 at path. ffmpeg encodes it once per test run into a temporary folder of its
+// own and it is copied from there. ffmpeg is part of the set-up: without it the run stops with
+// a message rather than quietly testing less. Returns false when the copy fails.
+bool makeFilm(const QString &path);
 
 // A program folder for start-up tests: links to the data files beside the test executable.
 bool linkDataFiles(const QString &dir);
 
-// A PNG picture of the given size.
-QByteArray pngBytes(int width, int height, const QColor &colour);
+// A w x h picture in format ("PNG", "JPEG", "ICO", ...): the colour with a yellow top-left
+// quarter, so that a picture scaled or cut wrongly shows it.
+QByteArray picture(int w, int h, const char *format = "PNG", const QColor &colour = Qt::darkCyan);
+
+// How many of this process's file descriptors are open on path.
+int openHandles(const QString &path);

@@ -47,7 +47,7 @@ FixtureCollection richCollection(const QString &uin, const QString &name)
                  QStringLiteral("0:00:00"),
                  QStringLiteral("0:00:01"),
                  QStringLiteral("0:00:01"),
-                 pngBytes(300, 200, Qt::red),
+                 picture(300, 200, "PNG", Qt::red),
                  {}},
                 {QStringLiteral("V2"),
                  QStringLiteral("F1"),
@@ -65,7 +65,7 @@ FixtureCollection richCollection(const QString &uin, const QString &name)
                  QStringLiteral("0:00:01"),
                  {},
                  {}}};
-    c.images = {{QStringLiteral("I1"), QStringLiteral("Берёза"), pngBytes(40, 30, Qt::green)}};
+    c.images = {{QStringLiteral("I1"), QStringLiteral("Берёза"), picture(40, 30, "PNG", Qt::green)}};
     c.texts = {{QStringLiteral("T1"), QStringLiteral("<b>Глава 1</b>"), {}, {}}};
     c.quizzes = {
         {QStringLiteral("Q1"), QStringLiteral("Кто живёт в лесу?"), QStringLiteral("Лиса\nКит"),
@@ -117,8 +117,6 @@ void TestStartup::initTestCase()
 {
     QCoreApplication::setApplicationName(QString::fromUtf8("Ловента"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("Tarvinel"));
-    if (makeFilm(QDir::temp().filePath(QStringLiteral("loventa-probe.mp4"))).isEmpty())
-        QSKIP("ffmpeg is needed to make the film fixtures");
 }
 
 void TestStartup::init()

@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "collectionfixture.h"
 #include "store/itemroles.h"
 #include "store/libraryitem.h"
-#include "storefixture.h"
 
 class TstLibraryItem : public QObject
 {
@@ -27,22 +27,24 @@ private slots:
 void TstLibraryItem::thumbnail_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QSize>("size"); // invalid: no icon
-    QTest::newRow("png scaled up to 200 high") << storefixture::picture(80, 40, "PNG") << QSize(400, 200);
+    QTest::addColumn<QSize>("size");  // invalid: no icon
+    QTest::addColumn<QSize>("small"); // when asked for at most 100 x 100
+    QTest::newRow("png scaled up to 200 high") << picture(80, 40, "PNG") << QSize(400, 200) << QSize(100, 50);
     QTest::newRow("jpeg scaled down to 200 high")
-        << storefixture::picture(640, 480, "JPEG") << QSize(267, 200);
-    QTest::newRow("garbage") << QByteArray("this is not a picture at all") << QSize();
-    QTest::newRow("empty") << QByteArray("") << QSize();
-    QTest::newRow("null") << QByteArray() << QSize();
-    const QByteArray png = storefixture::picture(80, 40, "PNG");
-    QTest::newRow("png cut after its header") << png.left(40) << QSize(-2, -2);
-    QTest::newRow("png cut in its body") << png.left(png.size() - 30) << QSize(-2, -2);
+        << picture(640, 480, "JPEG") << QSize(267, 200) << QSize(100, 74);
+    QTest::newRow("garbage") << QByteArray("this is not a picture at all") << QSize() << QSize();
+    QTest::newRow("empty") << QByteArray("") << QSize() << QSize();
+    QTest::newRow("null") << QByteArray() << QSize() << QSize();
+    const QByteArray png = picture(80, 40, "PNG");
+    QTest::newRow("png cut after its header") << png.left(40) << QSize(-2, -2) << QSize();
+    QTest::newRow("png cut in its body") << png.left(png.size() - 30) << QSize(-2, -2) << QSize();
 }
 
 void TstLibraryItem::thumbnail()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, size);
+    QFETCH(QSize, small);
     const QIcon icon = imgData2QIcon(bytes);
     if (!size.isValid() && size != QSize(-2, -2)) {
         QVERIFY(icon.isNull());
@@ -57,7 +59,7 @@ void TstLibraryItem::thumbnail()
     const QPixmap pm = icon.pixmap(QSize(1000, 1000));
     QCOMPARE(pm.size(), size);
     // Asking for a smaller picture keeps the aspect ratio.
-    QCOMPARE(icon.pixmap(QSize(100, 100)).height() <= 100, true);
+    QCOMPARE(icon.pixmap(QSize(100, 100)).size(), small);
     QVERIFY(!icon.pixmap(QSize(100, 100), QIcon::Disabled).isNull());
 }
 
@@ -70,7 +72,7 @@ void TstLibraryItem::record()
     f.MType = Kind::Title;
     f.FOU = 0;
     f.bcolor = QStringLiteral("#112233");
-    f.Icon = imgData2QIcon(storefixture::picture(20, 10, "PNG"));
+    f.Icon = imgData2QIcon(picture(20, 10, "PNG"));
     QStandardItem *item = addItm(&model, f);
     QCOMPARE(model.sortRole(), int(Role::Series));
     QCOMPARE(item->text(), f.Title);
@@ -194,8 +196,8 @@ void TstLibraryItem::filmFileRule()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("video")));
-    if (makeFile && !storefixture::makeFilm(dir.filePath(QStringLiteral("video/F1.mp4"))))
-        QSKIP("ffmpeg is needed to make the film file");
+    if (makeFile)
+        QVERIFY(makeFilm(dir.filePath(QStringLiteral("video/F1.mp4"))));
     ItemFields f;
     f.Title = QStringLiteral("Фрагмент");
     f.MType = kind;

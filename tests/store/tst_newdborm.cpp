@@ -4,9 +4,9 @@
 
 #include <sqlite3.h>
 
+#include "collectionfixture.h"
 #include "store/collectionwriter.h"
 #include "store/newdb_orm.h"
-#include "storefixture.h"
 
 Q_DECLARE_METATYPE(StoreError)
 
@@ -124,7 +124,7 @@ void TstNewDbOrm::rowsInTableOrderAndByUin()
     QVERIFY(db.createCollectionDb(m_db).ok());
     CollectionWriter w;
     QVERIFY(w.open(m_db).ok());
-    const QByteArray cover = storefixture::picture(8, 8, "PNG");
+    const QByteArray cover = picture(8, 8);
     const QStringList uins{QStringLiteral("z"), QStringLiteral("a"), QStringLiteral("m")};
     for (const QString &uin : uins) {
         QVERIFY(w.insertAudio({uin, QStringLiteral("Звук ") + uin, QStringLiteral("0:00:00"),
@@ -235,9 +235,11 @@ void TstNewDbOrm::initDBSwitchesAndReleases()
     db.initDB(windows);
     QCOMPARE(db.path(), other);
     QCOMPARE(db.product().value.Uin, other.right(6));
-    // The first file is no longer held: removing it leaves the current one readable.
-    QVERIFY(QFile::remove(m_db));
+    // The first file is no longer held, the current one is held once.
+    QCOMPARE(openHandles(m_db), 0);
+    QCOMPARE(openHandles(other), 1);
     QVERIFY(db.product().ok());
+    QCOMPARE(openHandles(other), 1);
 }
 
 QTEST_GUILESS_MAIN(TstNewDbOrm)

@@ -4,11 +4,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "collectionfixture.h"
 #include "store/collectionwriter.h"
 #include "store/itemroles.h"
 #include "store/newdb_orm.h"
 #include "store/rowloaders.h"
-#include "storefixture.h"
 
 Q_DECLARE_METATYPE(std::optional<qint64>)
 
@@ -45,7 +45,7 @@ void TstRowLoaders::makeCollection()
 {
     CollectionWriter w;
     QVERIFY(w.open(m_db).ok());
-    const QByteArray cover = storefixture::picture(32, 18, "JPEG");
+    const QByteArray cover = picture(32, 18, "JPEG");
     QVERIFY(w.insertProduct({QStringLiteral("P-1"), QStringLiteral("Природа России"),
                              QStringLiteral("Окружающий мир"), QStringLiteral("#202020"),
                              QStringLiteral("#3DAEE9"), cover, QStringLiteral("<p>О пособии</p>")})
@@ -134,17 +134,16 @@ void TstRowLoaders::quizRule()
     QCOMPARE(item->data(Role::Answers_Type).isValid(), type.has_value());
     if (type)
         QCOMPARE(item->data(Role::Answers_Type).toLongLong(), *type);
-    QCOMPARE(item->data(Role::MType).toInt(), int(Kind::Question));
-    QCOMPARE(item->data(Role::FOU).toInt(), 0);
+    QCOMPARE(item->data(Role::MType), QVariant(int(Kind::Question)));
+    QCOMPARE(item->data(Role::FOU), QVariant(0));
     QCOMPARE(item->data(Role::ProductUin).toString(), QStringLiteral("P-1"));
 }
 
 void TstRowLoaders::videosCarryTheirRecord()
 {
     makeCollection();
-    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("video")));
-    if (!storefixture::makeFilm(m_dir.filePath(QStringLiteral("video/F1.mp4"))))
-        QSKIP("ffmpeg is needed to make the film file");
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("video")));
+    QVERIFY(makeFilm(m_dir.filePath(QStringLiteral("video/F1.mp4"))));
     QStandardItemModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     int before = 0;
@@ -221,7 +220,8 @@ void TstRowLoaders::everyKindGetsItsRoles()
     QCOMPARE(t->data(Role::Info).toString(), QStringLiteral("Учебник"));
     QCOMPARE(t->data(Role::bcolor).toString(), QStringLiteral("#FFFFFF"));
     for (const QStandardItem *item : {a, i, t}) {
-        QCOMPARE(item->data(Role::FOU).toInt(), 0);
+        QCOMPARE(item->data(Role::FOU), QVariant(0));
+        QCOMPARE(item->data(Role::ProductUrl), QVariant(m_db));
         QCOMPARE(item->data(Role::ProductUin).toString(), QStringLiteral("P-1"));
     }
 }

@@ -30,6 +30,8 @@ void TstTimeText::toMilliseconds_data()
     QTest::newRow("four digits after point") << QStringLiteral("0:00:01.1234") << qint64(0);
     QTest::newRow("point without digits") << QStringLiteral("0:00:01.") << qint64(0);
     QTest::newRow("one minute digit") << QStringLiteral("0:1:00") << qint64(0);
+    QTest::newRow("point for the second colon") << QStringLiteral("0:00.00") << qint64(0);
+    QTest::newRow("point for the second colon, hour digits") << QStringLiteral("12:34.56") << qint64(0);
     QTest::newRow("no hour") << QStringLiteral(":00:00") << qint64(0);
     QTest::newRow("letters") << QStringLiteral("0:0a:00") << qint64(0);
     QTest::newRow("non-ASCII digits") << QString::fromUtf8("0:00:\u0661\u0662") << qint64(0);
