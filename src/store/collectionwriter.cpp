@@ -4,25 +4,10 @@
 
 #include <sqlite3.h>
 
+#include "store/collectionschema.h"
 #include "store/sqlitestatement.h"
 
-namespace {
-
-const char *const kInsert[] = {
-    "INSERT INTO product (Uin, Name, Series, BColor, SColor, Cover, Info) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
-    "?7)",
-    "INSERT INTO films (Uin, Title, Description, Copyright, Techinfo, Cover, dtime, KeyWords, CCTitle)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-    "INSERT INTO video (Uin, FilmUIN, Title, TimeIn, TimeOut, Dtime, Cover, CCTitle)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-    "INSERT INTO audio (Uin, Title, TimeIn, TimeOut, Dtime, Cover, Sound, CCTitle)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-    "INSERT INTO images (Uin, Title, Cover) VALUES (?1, ?2, ?3)",
-    "INSERT INTO texts (Uin, TextDescription, TextSource, BGColor) VALUES (?1, ?2, ?3, ?4)",
-    "INSERT INTO quiz (Uin, Question, Answers, GoodAnswer, Answers_Type) VALUES (?1, ?2, ?3, ?4, ?5)",
-};
-
-} // namespace
+using namespace CollectionSchema;
 
 CollectionWriter::CollectionWriter() = default;
 
@@ -76,30 +61,21 @@ StoreStatus CollectionWriter::commit()
     return status;
 }
 
-StoreResult<SqliteStatement *> CollectionWriter::statement(Table table)
+template <typename Row> StoreStatus CollectionWriter::insert(Table table, const Row &row)
 {
-    StoreResult<SqliteStatement *> result;
-    if (!m_db) {
-        result.status =
-            StoreStatus::failure(StoreError::NoDatabase, QStringLiteral("collection writer not open"));
-        return result;
-    }
+    if (!m_db)
+        return StoreStatus::failure(StoreError::NoDatabase, QStringLiteral("collection writer not open"));
     std::unique_ptr<SqliteStatement> &s = m_statements[table];
     if (!s) {
         auto fresh = std::make_unique<SqliteStatement>();
-        result.status = fresh->prepare(m_db, kInsert[table], m_path);
-        if (!result.ok())
-            return result;
+        const StoreStatus prepared = fresh->prepare(m_db, insertSql<Row>().constData(), m_path);
+        if (!prepared.ok())
+            return prepared;
         s = std::move(fresh);
     } else {
         s->reset();
     }
-    result.value = s.get();
-    return result;
-}
-
-StoreStatus CollectionWriter::run(SqliteStatement *s)
-{
+    bindRow(*s, row);
     if (s->step() == SqliteStatement::Step::Done)
         return {};
     StoreStatus status = s->lastError();
@@ -108,109 +84,37 @@ StoreStatus CollectionWriter::run(SqliteStatement *s)
     return status;
 }
 
-StoreStatus CollectionWriter::insertProduct(const ProductRow &r)
+StoreStatus CollectionWriter::insertProduct(const ProductRow &row)
 {
-    const auto s = statement(TProduct);
-    if (!s.ok())
-        return s.status;
-    SqliteStatement *q = s.value;
-    q->bindText(1, r.Uin);
-    q->bindText(2, r.Name);
-    q->bindText(3, r.Series);
-    q->bindText(4, r.BColor);
-    q->bindText(5, r.SColor);
-    q->bindBlob(6, r.Cover);
-    q->bindText(7, r.Info);
-    return run(q);
+    return insert(TProduct, row);
 }
 
-StoreStatus CollectionWriter::insertFilm(const FilmRow &r)
+StoreStatus CollectionWriter::insertFilm(const FilmRow &row)
 {
-    const auto s = statement(TFilms);
-    if (!s.ok())
-        return s.status;
-    SqliteStatement *q = s.value;
-    q->bindText(1, r.Uin);
-    q->bindText(2, r.Title);
-    q->bindText(3, r.Description);
-    q->bindText(4, r.Copyright);
-    q->bindText(5, r.Techinfo);
-    q->bindBlob(6, r.Cover);
-    q->bindText(7, r.dtime);
-    q->bindText(8, r.KeyWords);
-    q->bindText(9, r.CCTitle);
-    return run(q);
+    return insert(TFilms, row);
 }
 
-StoreStatus CollectionWriter::insertVideo(const VideoRow &r)
+StoreStatus CollectionWriter::insertVideo(const VideoRow &row)
 {
-    const auto s = statement(TVideo);
-    if (!s.ok())
-        return s.status;
-    SqliteStatement *q = s.value;
-    q->bindText(1, r.Uin);
-    q->bindText(2, r.FilmUIN);
-    q->bindText(3, r.Title);
-    q->bindText(4, r.TimeIn);
-    q->bindText(5, r.TimeOut);
-    q->bindText(6, r.Dtime);
-    q->bindBlob(7, r.Cover);
-    q->bindText(8, r.CCTitle);
-    return run(q);
+    return insert(TVideo, row);
 }
 
-StoreStatus CollectionWriter::insertAudio(const AudioRow &r)
+StoreStatus CollectionWriter::insertAudio(const AudioRow &row)
 {
-    const auto s = statement(TAudio);
-    if (!s.ok())
-        return s.status;
-    SqliteStatement *q = s.value;
-    q->bindText(1, r.Uin);
-    q->bindText(2, r.Title);
-    q->bindText(3, r.TimeIn);
-    q->bindText(4, r.TimeOut);
-    q->bindText(5, r.Dtime);
-    q->bindBlob(6, r.Cover);
-    q->bindBlob(7, r.Sound);
-    q->bindText(8, r.CCTitle);
-    return run(q);
+    return insert(TAudio, row);
 }
 
-StoreStatus CollectionWriter::insertImage(const ImageRow &r)
+StoreStatus CollectionWriter::insertImage(const ImageRow &row)
 {
-    const auto s = statement(TImages);
-    if (!s.ok())
-        return s.status;
-    SqliteStatement *q = s.value;
-    q->bindText(1, r.Uin);
-    q->bindText(2, r.Title);
-    q->bindBlob(3, r.Cover);
-    return run(q);
+    return insert(TImages, row);
 }
 
-StoreStatus CollectionWriter::insertText(const TextRow &r)
+StoreStatus CollectionWriter::insertText(const TextRow &row)
 {
-    const auto s = statement(TTexts);
-    if (!s.ok())
-        return s.status;
-    SqliteStatement *q = s.value;
-    q->bindText(1, r.Uin);
-    q->bindText(2, r.TextDescription);
-    q->bindText(3, r.TextSource);
-    q->bindText(4, r.BGColor);
-    return run(q);
+    return insert(TTexts, row);
 }
 
-StoreStatus CollectionWriter::insertQuiz(const QuizRow &r)
+StoreStatus CollectionWriter::insertQuiz(const QuizRow &row)
 {
-    const auto s = statement(TQuiz);
-    if (!s.ok())
-        return s.status;
-    SqliteStatement *q = s.value;
-    q->bindText(1, r.Uin);
-    q->bindText(2, r.Question);
-    q->bindText(3, r.Answers);
-    q->bindText(4, r.GoodAnswer);
-    q->bindInt(5, r.Answers_Type);
-    return run(q);
+    return insert(TQuiz, row);
 }

@@ -10,7 +10,7 @@
 struct sqlite3;
 class SqliteStatement;
 
-// Fills a collection file made by NewDB_ORM::createCollectionDb: the demo collection, test
+// Fills a collection file made by createCollectionDb: the demo collection, test
 // fixtures and benchmarks use it; the presentation never writes a collection. Rows go in with
 // bound parameters, all of them in one transaction that commit() ends.
 class CollectionWriter
@@ -35,8 +35,7 @@ public:
 
 private:
     enum Table { TProduct, TFilms, TVideo, TAudio, TImages, TTexts, TQuiz, TableCount };
-    StoreResult<SqliteStatement *> statement(Table table);
-    StoreStatus run(SqliteStatement *s);
+    template <typename Row> StoreStatus insert(Table table, const Row &row);
     void close();
 
     QString m_path;

@@ -4,7 +4,10 @@
 
 #include <sqlite3.h>
 
+#include "store/collectionschema.h"
 #include "store/sqlitestatement.h"
+
+using namespace CollectionSchema;
 
 enum NewDB_ORM::Query : int {
     QProduct,
@@ -19,96 +22,30 @@ enum NewDB_ORM::Query : int {
     QImageByUin,
     QQuizByUin,
     QAudioMedia,
-    QImageCover,
     QueryCount
 };
 
 namespace {
 
-// Column lists are spelled out so that a missing column fails the prepare with its name.
-// Identifiers are left unquoted: SQLite reads an unknown double-quoted name as a string.
-const char *const kSql[] = {
-    "SELECT Uin, Name, Series, BColor, SColor, Cover, Info FROM product LIMIT 1",
-    "SELECT Uin, Title, Description, Copyright, Techinfo, Cover, dtime, KeyWords, CCTitle FROM films",
-    "SELECT Uin, FilmUIN, Title, TimeIn, TimeOut, Dtime, Cover, CCTitle FROM video",
-    "SELECT Uin, Title, TimeIn, TimeOut, Dtime, Cover, CCTitle FROM audio",
-    "SELECT Uin, Title, Cover FROM images",
-    "SELECT Uin, TextDescription, TextSource, BGColor FROM texts",
-    "SELECT Uin, Question, Answers, GoodAnswer, Answers_Type FROM quiz",
-    "SELECT Uin, FilmUIN, Title, TimeIn, TimeOut, Dtime, Cover, CCTitle FROM video WHERE Uin = ?1 LIMIT 1",
-    "SELECT Uin, Title, TimeIn, TimeOut, Dtime, Cover, CCTitle FROM audio WHERE Uin = ?1 LIMIT 1",
-    "SELECT Uin, Title, Cover FROM images WHERE Uin = ?1 LIMIT 1",
-    "SELECT Uin, Question, Answers, GoodAnswer, Answers_Type FROM quiz WHERE Uin = ?1 LIMIT 1",
-    "SELECT Sound, Cover FROM audio WHERE Uin = ?1 LIMIT 1",
-    "SELECT Cover FROM images WHERE Uin = ?1 LIMIT 1",
-};
-static_assert(sizeof(kSql) / sizeof(kSql[0]) == NewDB_ORM::QueryCount);
-
-const char kSchema[] =
-    "BEGIN;"
-    "DROP TABLE IF EXISTS product;"
-    "DROP TABLE IF EXISTS films;"
-    "DROP TABLE IF EXISTS video;"
-    "DROP TABLE IF EXISTS audio;"
-    "DROP TABLE IF EXISTS images;"
-    "DROP TABLE IF EXISTS texts;"
-    "DROP TABLE IF EXISTS quiz;"
-    "CREATE TABLE product (Uin TEXT PRIMARY KEY NOT NULL, Name TEXT NOT NULL, Series TEXT,"
-    " BColor TEXT, SColor TEXT, Cover BLOB, Info TEXT);"
-    "CREATE TABLE films (Uin TEXT PRIMARY KEY NOT NULL, Title TEXT NOT NULL, Description TEXT,"
-    " Copyright TEXT, Techinfo TEXT, Cover BLOB, dtime TEXT, KeyWords TEXT, CCTitle TEXT);"
-    "CREATE TABLE video (Uin TEXT PRIMARY KEY NOT NULL, FilmUIN TEXT, Title TEXT, TimeIn TEXT,"
-    " TimeOut TEXT, Dtime TEXT, Cover BLOB, CCTitle TEXT);"
-    "CREATE TABLE audio (Uin TEXT PRIMARY KEY NOT NULL, Title TEXT, TimeIn TEXT, TimeOut TEXT,"
-    " Dtime TEXT, Cover BLOB, Sound BLOB, CCTitle TEXT);"
-    "CREATE TABLE images (Uin TEXT PRIMARY KEY NOT NULL, Title TEXT, Cover BLOB);"
-    "CREATE TABLE texts (Uin TEXT PRIMARY KEY NOT NULL, TextDescription TEXT, TextSource TEXT,"
-    " BGColor TEXT);"
-    "CREATE TABLE quiz (Uin TEXT PRIMARY KEY NOT NULL, Question TEXT NOT NULL, Answers TEXT,"
-    " GoodAnswer TEXT, Answers_Type INTEGER);"
-    "COMMIT;";
+const QByteArray &sqlOf(NewDB_ORM::Query query)
+{
+    static const QByteArray sql[] = {
+        selectSql<ProductRow>(Select::First), selectSql<FilmRow>(Select::All),
+        selectSql<VideoRow>(Select::All),     selectSql<AudioRow>(Select::All),
+        selectSql<ImageRow>(Select::All),     selectSql<TextRow>(Select::All),
+        selectSql<QuizRow>(Select::All),      selectSql<VideoRow>(Select::ByUin),
+        selectSql<AudioRow>(Select::ByUin),   selectSql<ImageRow>(Select::ByUin),
+        selectSql<QuizRow>(Select::ByUin),    selectSql<AudioMedia>(Select::ByUin),
+    };
+    static_assert(sizeof(sql) / sizeof(sql[0]) == NewDB_ORM::QueryCount);
+    return sql[query];
+}
 
 QString normalised(const QString &path)
 {
     QString p = path;
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return p;
-}
-
-ProductRow readProduct(const SqliteStatement &s)
-{
-    return {s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.blob(5), s.text(6)};
-}
-
-FilmRow readFilm(const SqliteStatement &s)
-{
-    return {s.text(0), s.text(1), s.text(2), s.text(3), s.text(4),
-            s.blob(5), s.text(6), s.text(7), s.text(8)};
-}
-
-VideoRow readVideo(const SqliteStatement &s)
-{
-    return {s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5), s.blob(6), s.text(7)};
-}
-
-AudioRow readAudio(const SqliteStatement &s)
-{
-    return {s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.blob(5), QByteArray(), s.text(6)};
-}
-
-ImageRow readImage(const SqliteStatement &s)
-{
-    return {s.text(0), s.text(1), s.blob(2)};
-}
-
-TextRow readText(const SqliteStatement &s)
-{
-    return {s.text(0), s.text(1), s.text(2), s.text(3)};
-}
-
-QuizRow readQuiz(const SqliteStatement &s)
-{
-    return {s.text(0), s.text(1), s.text(2), s.text(3), s.integer(4)};
 }
 
 } // namespace
@@ -174,7 +111,7 @@ StoreResult<SqliteStatement *> NewDB_ORM::statement(Query query)
     SqliteStatement *&s = m_statements[query];
     if (!s) {
         auto fresh = std::make_unique<SqliteStatement>();
-        result.status = fresh->prepare(m_db, kSql[query], m_path);
+        result.status = fresh->prepare(m_db, sqlOf(query).constData(), m_path);
         if (!result.ok())
             return result;
         s = fresh.release();
@@ -185,7 +122,7 @@ StoreResult<SqliteStatement *> NewDB_ORM::statement(Query query)
     return result;
 }
 
-template <typename Row, typename Read> StoreResult<QVector<Row>> NewDB_ORM::listRows(Query query, Read read)
+template <typename Row> StoreResult<QVector<Row>> NewDB_ORM::listRows(Query query)
 {
     StoreResult<QVector<Row>> result;
     const StoreResult<SqliteStatement *> s = statement(query);
@@ -195,7 +132,7 @@ template <typename Row, typename Read> StoreResult<QVector<Row>> NewDB_ORM::list
     for (;;) {
         const SqliteStatement::Step step = s.value->step();
         if (step == SqliteStatement::Step::Row) {
-            result.value.append(read(*s.value));
+            result.value.append(readRow<Row>(*s.value));
             continue;
         }
         if (step == SqliteStatement::Step::Error)
@@ -206,8 +143,7 @@ template <typename Row, typename Read> StoreResult<QVector<Row>> NewDB_ORM::list
     return result;
 }
 
-template <typename Row, typename Read>
-StoreResult<Row> NewDB_ORM::rowByUin(Query query, const QString &uin, Read read)
+template <typename Row> StoreResult<Row> NewDB_ORM::rowByUin(Query query, const QString &uin)
 {
     StoreResult<Row> result;
     const StoreResult<SqliteStatement *> s = statement(query);
@@ -217,7 +153,7 @@ StoreResult<Row> NewDB_ORM::rowByUin(Query query, const QString &uin, Read read)
     s.value->bindText(1, uin.isNull() ? QStringLiteral("") : uin);
     switch (s.value->step()) {
     case SqliteStatement::Step::Row:
-        result.value = read(*s.value);
+        result.value = readRow<Row>(*s.value);
         break;
     case SqliteStatement::Step::Done:
         result.status = StoreStatus::failure(StoreError::UinNotFound,
@@ -244,7 +180,7 @@ StoreStatus NewDB_ORM::createCollectionDb(const QString &path)
     StoreStatus status;
     if (rc == SQLITE_OK) {
         char *error = nullptr;
-        rc = sqlite3_exec(db, kSchema, nullptr, nullptr, &error);
+        rc = sqlite3_exec(db, createSql().constData(), nullptr, nullptr, &error);
         if (rc != SQLITE_OK) {
             status = SqliteStatement::statusFrom(db, rc, target);
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -265,7 +201,7 @@ StoreStatus NewDB_ORM::createCollectionDb(const QString &path)
 StoreResult<ProductRow> NewDB_ORM::product()
 {
     StoreResult<ProductRow> result;
-    StoreResult<QVector<ProductRow>> rows = listRows<ProductRow>(QProduct, readProduct);
+    StoreResult<QVector<ProductRow>> rows = listRows<ProductRow>(QProduct);
     result.status = rows.status;
     if (rows.ok() && rows.value.isEmpty())
         result.status =
@@ -277,62 +213,61 @@ StoreResult<ProductRow> NewDB_ORM::product()
 
 StoreResult<QVector<FilmRow>> NewDB_ORM::films()
 {
-    return listRows<FilmRow>(QFilms, readFilm);
+    return listRows<FilmRow>(QFilms);
 }
 
 StoreResult<QVector<VideoRow>> NewDB_ORM::videos()
 {
-    return listRows<VideoRow>(QVideos, readVideo);
+    return listRows<VideoRow>(QVideos);
 }
 
 StoreResult<QVector<AudioRow>> NewDB_ORM::audios()
 {
-    return listRows<AudioRow>(QAudios, readAudio);
+    return listRows<AudioRow>(QAudios);
 }
 
 StoreResult<QVector<ImageRow>> NewDB_ORM::images()
 {
-    return listRows<ImageRow>(QImages, readImage);
+    return listRows<ImageRow>(QImages);
 }
 
 StoreResult<QVector<TextRow>> NewDB_ORM::texts()
 {
-    return listRows<TextRow>(QTexts, readText);
+    return listRows<TextRow>(QTexts);
 }
 
 StoreResult<QVector<QuizRow>> NewDB_ORM::quizzes()
 {
-    return listRows<QuizRow>(QQuizzes, readQuiz);
+    return listRows<QuizRow>(QQuizzes);
 }
 
 StoreResult<VideoRow> NewDB_ORM::videoByUin(const QString &uin)
 {
-    return rowByUin<VideoRow>(QVideoByUin, uin, readVideo);
+    return rowByUin<VideoRow>(QVideoByUin, uin);
 }
 
 StoreResult<AudioRow> NewDB_ORM::audioByUin(const QString &uin)
 {
-    return rowByUin<AudioRow>(QAudioByUin, uin, readAudio);
+    return rowByUin<AudioRow>(QAudioByUin, uin);
 }
 
 StoreResult<ImageRow> NewDB_ORM::imageByUin(const QString &uin)
 {
-    return rowByUin<ImageRow>(QImageByUin, uin, readImage);
+    return rowByUin<ImageRow>(QImageByUin, uin);
 }
 
 StoreResult<QuizRow> NewDB_ORM::quizByUin(const QString &uin)
 {
-    return rowByUin<QuizRow>(QQuizByUin, uin, readQuiz);
+    return rowByUin<QuizRow>(QQuizByUin, uin);
 }
 
 StoreResult<AudioMedia> NewDB_ORM::audioMedia(const QString &uin)
 {
-    return rowByUin<AudioMedia>(QAudioMedia, uin, [](const SqliteStatement &s) {
-        return AudioMedia{s.blob(0), s.blob(1)};
-    });
+    return rowByUin<AudioMedia>(QAudioMedia, uin);
 }
 
 StoreResult<QByteArray> NewDB_ORM::imageCover(const QString &uin)
 {
-    return rowByUin<QByteArray>(QImageCover, uin, [](const SqliteStatement &s) { return s.blob(0); });
+    const StoreResult<ImageRow> row = imageByUin(uin);
+    return {row.value.Cover, row.status};
 }

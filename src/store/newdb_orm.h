@@ -38,7 +38,7 @@ public:
     // The first product row; NoProductRow when the table is empty.
     StoreResult<ProductRow> product();
 
-    // All rows in table order. Audio rows come without Sound.
+    // All rows in table order. Audio rows come without Sound, films without KeyWords.
     StoreResult<QVector<FilmRow>> films();
     StoreResult<QVector<VideoRow>> videos();
     StoreResult<QVector<AudioRow>> audios();
@@ -60,9 +60,8 @@ private:
     StoreStatus open();
     void close();
     StoreResult<SqliteStatement *> statement(Query query);
-    template <typename Row, typename Read> StoreResult<QVector<Row>> listRows(Query query, Read read);
-    template <typename Row, typename Read>
-    StoreResult<Row> rowByUin(Query query, const QString &uin, Read read);
+    template <typename Row> StoreResult<QVector<Row>> listRows(Query query);
+    template <typename Row> StoreResult<Row> rowByUin(Query query, const QString &uin);
 
     QString m_path;
     sqlite3 *m_db = nullptr;

@@ -46,6 +46,7 @@ private slots:
     void bindsUinAsData();
     void malformed_data();
     void malformed();
+    void unusedColumnsMayBeMissing();
     void initDBSwitchesAndReleases();
 
 private:
@@ -133,6 +134,16 @@ void TstNewDbOrm::rowsInTableOrderAndByUin()
                     .ok());
         QVERIFY(w.insertImage({uin, uin, cover}).ok());
     }
+    QVERIFY(w.insertFilm({QStringLiteral("F1"),
+                          QStringLiteral("Лес"),
+                          {},
+                          {},
+                          {},
+                          {},
+                          QStringLiteral("0:00:02"),
+                          QStringLiteral("лес; урок"),
+                          {}})
+                .ok());
     QVERIFY(w.commit().ok());
     const StoreResult<QVector<AudioRow>> audios = db.audios();
     QVERIFY(audios.ok());
@@ -142,6 +153,8 @@ void TstNewDbOrm::rowsInTableOrderAndByUin()
         QVERIFY(a.Sound.isNull()); // the list does not carry the sound
     }
     QCOMPARE(order, uins);
+    // Written, but not read back: the program never uses the key words.
+    QVERIFY(db.films().value.value(0).KeyWords.isNull());
     const StoreResult<AudioMedia> media = db.audioMedia(QStringLiteral("a"));
     QVERIFY(media.ok());
     QCOMPARE(media.value.Sound, QByteArray("ID3a"));
@@ -210,6 +223,32 @@ void TstNewDbOrm::malformed()
         QVERIFY2(p.status.message.contains(m_db), qPrintable(p.status.message));
     QCOMPARE(db.videos().status.error, videoError);
     QVERIFY(db.videos().value.isEmpty());
+}
+
+void TstNewDbOrm::unusedColumnsMayBeMissing()
+{
+    NewDB_ORM db;
+    QVERIFY(db.createCollectionDb(m_db).ok());
+    // A publisher's films table without the key words nobody reads, and an audio table whose
+    // sound lives elsewhere.
+    QVERIFY(exec(m_db, "DROP TABLE films;"
+                       "CREATE TABLE films (Uin TEXT PRIMARY KEY NOT NULL, Title TEXT NOT NULL,"
+                       " Description TEXT, Copyright TEXT, Techinfo TEXT, Cover BLOB, dtime TEXT,"
+                       " CCTitle TEXT);"
+                       "INSERT INTO films (Uin, Title, dtime) VALUES ('F1', 'Лес', '0:00:02');"
+                       "INSERT INTO films (Uin, Title, dtime) VALUES ('F2', 'Река', '0:00:05');"
+                       "DROP TABLE audio;"
+                       "CREATE TABLE audio (Uin TEXT PRIMARY KEY NOT NULL, Title TEXT, TimeIn TEXT,"
+                       " TimeOut TEXT, Dtime TEXT, Cover BLOB, CCTitle TEXT);"
+                       "INSERT INTO audio (Uin, Title) VALUES ('a1', 'Соловей');"));
+    const StoreResult<QVector<FilmRow>> films = db.films();
+    QVERIFY2(films.ok(), qPrintable(films.status.message));
+    QCOMPARE(films.value.size(), 2);
+    QCOMPARE(films.value.at(1).Title, QStringLiteral("Река"));
+    QCOMPARE(films.value.at(1).dtime, QStringLiteral("0:00:05"));
+    QCOMPARE(db.audios().value.value(0).Title, QStringLiteral("Соловей"));
+    // Only playing needs the sound.
+    QCOMPARE(db.audioMedia(QStringLiteral("a1")).status.error, StoreError::MissingColumn);
 }
 
 void TstNewDbOrm::initDBSwitchesAndReleases()
