@@ -36,9 +36,8 @@ QByteArray smallCover(int i, const char *format)
 
 bool makeCollection(const QString &path, int perKind)
 {
-    NewDB_ORM db;
     CollectionWriter w;
-    if (!db.createCollectionDb(path).ok() || !w.open(path).ok())
+    if (!NewDB_ORM::createCollectionDb(path).ok() || !w.open(path).ok())
         return false;
     QVector<QByteArray> jpegs, pngs;
     for (int i = 0; i < 16; ++i) {
@@ -87,10 +86,9 @@ double openCollection(const QString &path)
         views[i].show();
     }
     QApplication::processEvents();
-    NewDB_ORM db;
     QElapsedTimer timer;
     timer.start();
-    db.initDB(path);
+    NewDB_ORM db(path);
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     int added = 0;

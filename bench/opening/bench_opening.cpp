@@ -69,8 +69,7 @@ QString title(QRandomGenerator &random)
 
 bool writeCollection(const QString &path, int perKind)
 {
-    NewDB_ORM db;
-    if (!db.createCollectionDb(path).ok())
+    if (!NewDB_ORM::createCollectionDb(path).ok())
         return false;
     CollectionWriter w;
     if (!w.open(path).ok())

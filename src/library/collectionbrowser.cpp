@@ -21,9 +21,9 @@
 #include "common/messageseam.h"
 #include "store/settingskeys.h"
 #include "library/librarypane.h"
+#include "store/collectionstore.h"
 #include "store/htmlmaterial.h"
 #include "store/itemroles.h"
-#include "store/newdb_orm.h"
 #include "store/rowloaders.h"
 
 namespace {
@@ -75,10 +75,10 @@ QStandardItem *seriesItem(const QString &series)
 
 } // namespace
 
-CollectionBrowser::CollectionBrowser(AppContext &context, NewDB_ORM &db, LibraryPane *library,
+CollectionBrowser::CollectionBrowser(AppContext &context, CollectionStore &store, LibraryPane *library,
                                      QMainWindow *form, QSettings *settings, std::function<void()> runFilter)
     : m_context(context)
-    , m_db(db)
+    , m_store(store)
     , m_library(library)
     , m_form(form)
     , m_settings(settings)
@@ -98,9 +98,10 @@ bool CollectionBrowser::load(const QStringList &paths)
     for (const QString &path : paths) {
         if (path.isEmpty() || !QFileInfo(path).isFile())
             continue;
-        m_db.initDB(path);
+        m_store.initDB(path);
         m_context.ProductUrl = slashes(path);
-        const StoreResult<ProductRow> product = loadProducts(m_db, collections, m_context.ProductUrl);
+        const StoreResult<ProductRow> product =
+            loadProducts(m_store.db(m_context.ProductUrl), collections, m_context.ProductUrl);
         if (!product.ok()) {
             report(product.status);
             continue;
@@ -158,8 +159,12 @@ void CollectionBrowser::loadProduct(const QModelIndex &index)
     m_loading = true;
     const QString url = slashes(collection->data(Role::ProductUrl).toString());
     const QString name = collection->text();
-    m_db.initDB(url);
+    m_store.initDB(url);
     m_context.ProductUrl = url;
+    m_openUrl = url;
+    // This collection's own connection: whatever another handler reads meanwhile, the loaders
+    // keep reading this file.
+    NewDB_ORM &db = m_store.db(url);
 
     auto *heading = formChild<QLabel>(m_form, QStringLiteral("PrjName_Title"));
     if (heading) {
@@ -168,7 +173,7 @@ void CollectionBrowser::loadProduct(const QModelIndex &index)
         heading->setText(name + QString::fromUtf8("...загружается"));
     }
 
-    const StoreResult<ProductRow> product = m_db.product();
+    const StoreResult<ProductRow> product = db.product();
     report(product.status);
     const QString uin = product.value.Uin;
 
@@ -191,7 +196,7 @@ void CollectionBrowser::loadProduct(const QModelIndex &index)
             sectionHooks.itemAdded = [this](QStandardItem *) { videoAdded(); };
         if (step.section == Section::Titles && titleAdded)
             sectionHooks.itemAdded = [this](QStandardItem *) { titleAdded(); };
-        report(step.loader(m_db, model, uin, url, sectionHooks).status);
+        report(step.loader(db, model, uin, url, sectionHooks).status);
         m_library->button(step.section)->setVisible(model->rowCount() > 0);
     }
     loadHTML(QString());

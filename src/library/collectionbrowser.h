@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class CollectionStore;
 class LibraryPane;
-class NewDB_ORM;
 class QMainWindow;
 class QSettings;
 class QStandardItemModel;
@@ -19,7 +19,7 @@ class CollectionBrowser
 {
 public:
     // runFilter re-applies the library search; it runs after every database discovery adds.
-    CollectionBrowser(AppContext &context, NewDB_ORM &db, LibraryPane *library, QMainWindow *form,
+    CollectionBrowser(AppContext &context, CollectionStore &store, LibraryPane *library, QMainWindow *form,
                       QSettings *settings, std::function<void()> runFilter);
 
     // Lists the collections at paths, registers them in the settings and opens the only one or
@@ -31,6 +31,8 @@ public:
     void loadHTML(const QString &folder);
 
     bool isLoading() const { return m_loading; }
+    // Database path of the collection open in the library; empty before the first one is opened.
+    QString openCollection() const { return m_openUrl; }
 
     // Called once per row added to the video and title lists while a collection opens.
     std::function<void()> videoAdded;
@@ -40,10 +42,11 @@ private:
     void registerCollections();
 
     AppContext &m_context;
-    NewDB_ORM &m_db;
+    CollectionStore &m_store;
     LibraryPane *m_library;
     QMainWindow *m_form;
     QSettings *m_settings;
     std::function<void()> m_runFilter;
     bool m_loading = false;
+    QString m_openUrl;
 };

@@ -18,14 +18,14 @@
 #include "remote/udpserver.h"
 #include "shell/mainui.h"
 #include "shell/remotecommands.h"
-#include "store/newdb_orm.h"
+#include "store/collectionstore.h"
 #include "store/settingskeys.h"
 
 LoventaApp::LoventaApp(const MorphAnalyzer *analyser, const QString &applicationPath)
     : m_analyser(analyser)
     , m_context(std::make_unique<AppContext>())
     , m_settings(std::make_unique<QSettings>())
-    , m_db(std::make_unique<NewDB_ORM>())
+    , m_store(std::make_unique<CollectionStore>())
 {
     m_context->application_path = applicationPath;
 }
@@ -110,7 +110,7 @@ std::optional<int> LoventaApp::start(const QStringList &arguments)
                                     QMessageBox::Ok});
     }
 
-    m_ui = std::make_unique<MainUi>(*m_context, *m_db, m_analyser, m_settings.get(), m_window.get());
+    m_ui = std::make_unique<MainUi>(*m_context, *m_store, m_analyser, m_settings.get(), m_window.get());
     m_ui->setupUi(m_window.get());
     m_window->setWindowState(Qt::WindowMaximized);
     m_window->show();

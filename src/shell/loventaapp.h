@@ -6,9 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+class CollectionStore;
 class MainUi;
 class MorphAnalyzer;
-class NewDB_ORM;
 class QMainWindow;
 class QSettings;
 class QTranslator;
@@ -36,6 +36,7 @@ public:
     QSettings &settings() const { return *m_settings; }
     // The remote control, or null when it could not bind its port or start-up ended early.
     UdpServer *remoteServer() const { return m_server.get(); }
+    CollectionStore &store() const { return *m_store; }
 
     // Collection databases: the registered ones, else "dbs/*.db" beside the executable.
     QStringList getDbPaths() const;
@@ -50,7 +51,7 @@ private:
     const MorphAnalyzer *m_analyser;
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<QSettings> m_settings;
-    std::unique_ptr<NewDB_ORM> m_db;
+    std::unique_ptr<CollectionStore> m_store;
     std::unique_ptr<QTranslator> m_translator;
     std::unique_ptr<ScreenProvider> m_screens;
     std::unique_ptr<QMainWindow> m_window;

@@ -20,7 +20,6 @@
 #include "common/formchild.h"
 #include "common/messageseam.h"
 #include "common/screenprovider.h"
-#include "store/settingskeys.h"
 #include "library/collectionbrowser.h"
 #include "library/librarypane.h"
 #include "library/librarysearch.h"
@@ -29,7 +28,8 @@
 #include "scenario/scnsmodelclass.h"
 #include "shell/aboutwindow.h"
 #include "shell/panecontroller.h"
-#include "store/newdb_orm.h"
+#include "store/collectionstore.h"
+#include "store/settingskeys.h"
 
 namespace {
 
@@ -41,10 +41,10 @@ template <typename T> void setShown(QObject *root, const char *name, bool shown)
 
 } // namespace
 
-MainUi::MainUi(AppContext &context, NewDB_ORM &db, const MorphAnalyzer *analyser, QSettings *settings,
-               QMainWindow *MainWindow)
+MainUi::MainUi(AppContext &context, CollectionStore &store, const MorphAnalyzer *analyser,
+               QSettings *settings, QMainWindow *MainWindow)
     : m_context(context)
-    , m_db(db)
+    , m_store(store)
     , m_analyser(analyser)
     , m_settings(settings)
     , m_window(MainWindow)
@@ -99,7 +99,7 @@ void MainUi::setupUi(QMainWindow *MainWindow)
     m_library = new LibraryPane(m_context.fonts, MainWindow, this);
     m_panes = new PaneController(MainWindow, m_context.application_path, m_settings, this);
     m_search = std::make_unique<LibrarySearch>(m_analyser, m_library, MainWindow);
-    m_collections = std::make_unique<CollectionBrowser>(m_context, m_db, m_library, MainWindow, m_settings,
+    m_collections = std::make_unique<CollectionBrowser>(m_context, m_store, m_library, MainWindow, m_settings,
                                                         [this] { lviewFilter(); });
     m_collections->videoAdded = [this] { videoModelChange(); };
     m_collections->titleAdded = [this] { titleModelChange(); };
@@ -198,7 +198,8 @@ void MainUi::showhidePlayerCtrl(bool visible)
 
 void MainUi::about()
 {
-    const StoreResult<ProductRow> product = m_db.product();
+    // The collection open in the library, whichever collection an item was last read from.
+    const StoreResult<ProductRow> product = m_store.db(m_collections->openCollection()).product();
     AboutWindow window(product.value.Info, m_window);
     MessageSeam::exec(&window);
 }

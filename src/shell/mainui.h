@@ -6,10 +6,10 @@
 #include <QObject>
 
 class CollectionBrowser;
+class CollectionStore;
 class LibraryPane;
 class LibrarySearch;
 class MorphAnalyzer;
-class NewDB_ORM;
 class PaneController;
 class PlayerPages;
 class QScnsListViewClass;
@@ -26,7 +26,7 @@ class MainUi : public QObject
 {
     Q_OBJECT
 public:
-    MainUi(AppContext &context, NewDB_ORM &db, const MorphAnalyzer *analyser, QSettings *settings,
+    MainUi(AppContext &context, CollectionStore &store, const MorphAnalyzer *analyser, QSettings *settings,
            QMainWindow *MainWindow);
     ~MainUi() override;
 
@@ -80,7 +80,7 @@ public:
 
 private:
     AppContext &m_context;
-    NewDB_ORM &m_db;
+    CollectionStore &m_store;
     const MorphAnalyzer *m_analyser;
     QSettings *m_settings;
     QMainWindow *m_window;

@@ -1,8 +1,13 @@
 #include "store/newdb_orm.h"
 
+#include <cstdio>
+#include <memory>
+
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "store/collectionschema.h"
 #include "store/sqlitestatement.h"
@@ -48,13 +53,54 @@ QString normalised(const QString &path)
     return p;
 }
 
+// Nothing the file holds may run with the program's rights: no view or trigger, no function
+// named in its schema; defensive mode keeps the connection from being turned against the file.
+// Without a mapping a file cut short only fails a read instead of ending the process.
+int harden(sqlite3 *db)
+{
+    const struct
+    {
+        int option;
+        int value;
+    } settings[] = {{SQLITE_DBCONFIG_DEFENSIVE, 1},
+                    {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+                    {SQLITE_DBCONFIG_ENABLE_VIEW, 0},
+                    {SQLITE_DBCONFIG_ENABLE_TRIGGER, 0}};
+    for (const auto &s : settings) {
+        const int rc = sqlite3_db_config(db, s.option, s.value, nullptr);
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return sqlite3_exec(db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
-NewDB_ORM::NewDB_ORM()
-    : m_statements(QueryCount, nullptr)
+bool NewDB_ORM::FileStamp::operator==(const FileStamp &o) const
 {
-    m_openStatus =
-        StoreStatus::failure(StoreError::NoDatabase, QStringLiteral("no collection database chosen"));
+    return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+           modifiedNs == o.modifiedNs;
+}
+
+NewDB_ORM::FileStamp NewDB_ORM::FileStamp::of(const QString &path)
+{
+    FileStamp stamp;
+    struct stat st;
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+NewDB_ORM::NewDB_ORM(const QString &path)
+    : m_path(normalised(path))
+    , m_statements(QueryCount, nullptr)
+{
 }
 
 NewDB_ORM::~NewDB_ORM()
@@ -62,13 +108,17 @@ NewDB_ORM::~NewDB_ORM()
     close();
 }
 
-void NewDB_ORM::initDB(const QString &path)
+void NewDB_ORM::setDiagnostic(Diagnostic diagnostic)
 {
-    if (path.isEmpty())
-        return;
-    close();
-    m_path = normalised(path);
-    m_openStatus = {};
+    m_diagnostic = std::move(diagnostic);
+}
+
+void NewDB_ORM::notice(const QString &line) const
+{
+    if (m_diagnostic)
+        m_diagnostic(line);
+    else
+        std::fprintf(stderr, "loventa: %s\n", qPrintable(line));
 }
 
 void NewDB_ORM::close()
@@ -87,25 +137,50 @@ StoreStatus NewDB_ORM::open()
     if (m_db)
         return {};
     if (m_path.isEmpty())
-        return m_openStatus;
-    if (!QFileInfo(m_path).isFile())
+        return StoreStatus::failure(StoreError::NoDatabase, QStringLiteral("no collection database chosen"));
+    const FileStamp stamp = FileStamp::of(m_path);
+    if (!stamp.exists)
         return StoreStatus::failure(StoreError::FileMissing, m_path + QStringLiteral(": no such file"));
-    const QByteArray name = m_path.toUtf8();
-    const int rc = sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray name = QFile::encodeName(m_path);
+    int rc = sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(m_db, 1);
+        rc = harden(m_db);
+    }
     if (rc != SQLITE_OK) {
         const StoreStatus status = SqliteStatement::statusFrom(m_db, rc, m_path);
         sqlite3_close(m_db);
         m_db = nullptr;
         return status;
     }
-    sqlite3_extended_result_codes(m_db, 1);
+    m_opened = stamp;
+    return {};
+}
+
+StoreStatus NewDB_ORM::checkFile()
+{
+    if (!m_opened.exists)
+        return {};
+    const FileStamp now = FileStamp::of(m_path);
+    if (now == m_opened)
+        return {};
+    // The statements and the page cache belong to the file that was there; start afresh.
+    close();
+    m_opened = FileStamp();
+    if (!now.exists) {
+        notice(m_path + QStringLiteral(": the collection file is gone"));
+        return StoreStatus::failure(StoreError::FileMissing, m_path + QStringLiteral(": no such file"));
+    }
+    notice(m_path + QStringLiteral(": the collection file was replaced; reading it anew"));
     return {};
 }
 
 StoreResult<SqliteStatement *> NewDB_ORM::statement(Query query)
 {
     StoreResult<SqliteStatement *> result;
-    result.status = open();
+    result.status = checkFile();
+    if (result.ok())
+        result.status = open();
     if (!result.ok())
         return result;
     SqliteStatement *&s = m_statements[query];
@@ -135,8 +210,11 @@ template <typename Row> StoreResult<QVector<Row>> NewDB_ORM::listRows(Query quer
             result.value.append(readRow<Row>(*s.value));
             continue;
         }
-        if (step == SqliteStatement::Step::Error)
+        if (step == SqliteStatement::Step::Error) {
             result.status = s.value->lastError();
+            // A read that failed half-way names no rows, as a failed prepare does.
+            result.value.clear();
+        }
         break;
     }
     s.value->reset();
@@ -172,28 +250,22 @@ StoreStatus NewDB_ORM::createCollectionDb(const QString &path)
     const QString target = normalised(path);
     if (target.isEmpty())
         return StoreStatus::failure(StoreError::CannotWrite, QStringLiteral("no path given"));
-    // The file may be the current one: release it before rewriting it.
-    close();
     sqlite3 *db = nullptr;
-    const QByteArray name = target.toUtf8();
+    const QByteArray name = QFile::encodeName(target);
     int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     StoreStatus status;
     if (rc == SQLITE_OK) {
-        char *error = nullptr;
-        rc = sqlite3_exec(db, createSql().constData(), nullptr, nullptr, &error);
+        rc = sqlite3_exec(db, createSql().constData(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             status = SqliteStatement::statusFrom(db, rc, target);
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         }
-        sqlite3_free(error);
     } else {
         status = StoreStatus::failure(StoreError::CannotWrite,
                                       target + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errstr(rc)));
     }
     sqlite3_close(db);
-    if (status.ok())
-        initDB(target);
-    else if (status.error != StoreError::NotADatabase)
+    if (!status.ok() && status.error != StoreError::NotADatabase)
         status.error = StoreError::CannotWrite;
     return status;
 }

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVector>
 
-#include <memory>
+#include <functional>
 
 #include "store/collectionrows.h"
 #include "store/storeresult.h"
@@ -11,29 +11,40 @@
 struct sqlite3;
 class SqliteStatement;
 
-// The current collection database. initDB chooses it; the connection opens read-only on the
-// first query and every query runs on a statement prepared once and kept for reuse.
-// Listing queries read all rows before returning, so no statement is left open while the
-// caller processes events (a handler may well call initDB for another collection meanwhile).
-// Failures come back as a StoreStatus with a reason and one line naming the file; a damaged
-// or incomplete database never crashes a reader.
+// One collection file, read through one connection of its own. The connection opens read-only
+// on the first query and stays open; every query runs on a statement prepared once and kept.
+// A connection belongs to the thread that uses it: the GUI thread reaches its connections
+// through CollectionStore, a reader on another thread makes its own.
+//
+// Collection files come from elsewhere, so the file is opened defensively: read-only, views and
+// triggers off, its schema not trusted (no function named in the file runs), no memory mapping
+// (a file cut short under a mapping would end the process).
+//
+// The file may vanish or change under the program (a USB stick pulled out, a collection
+// reinstalled). Every query first compares the file with the one the connection opened: a file
+// that is gone fails the read with FileMissing, a replaced or truncated one is opened anew and
+// read as it is now. Either is told once through the diagnostic sink, one line naming the file.
+//
+// Failures come back as a StoreStatus with a reason and one line naming the file; a damaged,
+// hostile or incomplete database never crashes a reader.
 class NewDB_ORM
 {
 public:
-    NewDB_ORM();
+    // path "\\" becomes "/"; an empty path answers every read with NoDatabase.
+    explicit NewDB_ORM(const QString &path = QString());
     ~NewDB_ORM();
     NewDB_ORM(const NewDB_ORM &) = delete;
     NewDB_ORM &operator=(const NewDB_ORM &) = delete;
 
-    // Makes the database at path current ("\\" becomes "/"); an empty path changes nothing.
-    // The previous connection and its statements are released at once.
-    void initDB(const QString &path);
-    // Path of the current database with "/" separators, empty before the first initDB.
+    // Path of the database with "/" separators.
     QString path() const { return m_path; }
 
+    // Where the one-line notices of a vanished or replaced file go; standard error by default.
+    using Diagnostic = std::function<void(const QString &line)>;
+    void setDiagnostic(Diagnostic diagnostic);
+
     // Creates or empties a collection file: drops the seven tables and creates them anew.
-    // The file then becomes the current database.
-    StoreStatus createCollectionDb(const QString &path);
+    static StoreStatus createCollectionDb(const QString &path);
 
     // The first product row; NoProductRow when the table is empty.
     StoreResult<ProductRow> product();
@@ -57,14 +68,31 @@ public:
     enum Query : int;
 
 private:
+    // What a file looked like when it was opened: a different one at the same path, or the same
+    // one cut short or rewritten, no longer matches.
+    struct FileStamp
+    {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        bool operator==(const FileStamp &o) const;
+        bool operator!=(const FileStamp &o) const { return !(*this == o); }
+        static FileStamp of(const QString &path);
+    };
+
     StoreStatus open();
+    StoreStatus checkFile();
     void close();
+    void notice(const QString &line) const;
     StoreResult<SqliteStatement *> statement(Query query);
     template <typename Row> StoreResult<QVector<Row>> listRows(Query query);
     template <typename Row> StoreResult<Row> rowByUin(Query query, const QString &uin);
 
     QString m_path;
     sqlite3 *m_db = nullptr;
-    StoreStatus m_openStatus;
+    FileStamp m_opened; // the file the connection reads; exists is false while none was seen
+    Diagnostic m_diagnostic;
     QVector<SqliteStatement *> m_statements; // indexed by Query, made on first use
 };

@@ -25,9 +25,8 @@ struct LoadHooks
     std::function<void(QStandardItem *)> itemAdded;
 };
 
-// The loaders read the rows of the current database of db (initDB first) and add one item per
-// row with addItm, so the model keeps sort role 42. The rows are read completely before the
-// first hook runs, so a handler that calls db.initDB meanwhile cannot break the loader. The
+// The loaders read the rows of db and add one item per row with addItm, so the model keeps sort
+// role 42. The rows are read completely before the first hook runs. The
 // loaders do not clear the model. Every item gets role 99 = productUrl ("/" separators);
 // content items also get role 100 = productUin and role 50 = 0.
 //

@@ -16,12 +16,9 @@
 
 QString writeCollection(const QString &path, const FixtureCollection &c)
 {
-    {
-        NewDB_ORM db;
-        const StoreStatus created = db.createCollectionDb(path);
-        if (!created.ok())
-            return created.message;
-    }
+    const StoreStatus created = NewDB_ORM::createCollectionDb(path);
+    if (!created.ok())
+        return created.message;
     CollectionWriter writer;
     StoreStatus status = writer.open(path);
     if (!status.ok())

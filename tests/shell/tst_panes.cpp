@@ -17,6 +17,7 @@
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
 #include "shell/panecontroller.h"
+#include "store/collectionstore.h"
 
 // Catches the mailto link the program hands to the desktop.
 class MailCatcher : public QObject
@@ -44,6 +45,7 @@ private slots:
     void hiddenPaneSurvivesRestart();
     void defaultDocsAfterFloating();
     void aboutShowsInfoWithoutFollowingLinks();
+    void aboutShowsTheOpenCollection();
     void supportMail();
 
 private:
@@ -212,6 +214,39 @@ void TestPanes::aboutShowsInfoWithoutFollowingLinks()
     QCOMPARE(title, QString::fromUtf8("О пособии"));
     QVERIFY(shown.contains(QString::fromUtf8("Пособие")));
     QVERIFY(!opensLinks);
+}
+
+void TestPanes::aboutShowsTheOpenCollection()
+{
+    FixtureCollection second;
+    second.product.Uin = QStringLiteral("U2");
+    second.product.Name = QString::fromUtf8("Животные");
+    second.product.Series = QString::fromUtf8("Другая серия");
+    second.product.Info = QString::fromUtf8("<p>Второе пособие</p>");
+    const QString secondPath = m_dir->filePath(QStringLiteral("dbs/two.db"));
+    QCOMPARE(writeCollection(secondPath, second), QString());
+    QCOMPARE(start(), std::nullopt);
+    QString shown = QStringLiteral("not shown");
+    MessageSeam::setDialogAnswerer([&](QDialog *dialog) {
+        shown = dialog->findChild<QTextBrowser *>()->toPlainText();
+        return int(QDialog::Accepted);
+    });
+    // Two collections: start-up opens none, whichever it read last.
+    child<QAction>("action_16")->trigger();
+    QCOMPARE(shown, QString());
+
+    m_app->ui()->loadProductByUIN(QStringLiteral("U1"));
+    // Playing an item of the other collection reads that collection, and may make it current.
+    CollectionStore &store = m_app->store();
+    store.initDB(secondPath);
+    QVERIFY(store.current().product().ok());
+    QVERIFY(store.db(secondPath).product().ok());
+    child<QAction>("actionInfo")->trigger();
+    QVERIFY2(shown.contains(QString::fromUtf8("Пособие")), qPrintable(shown));
+
+    m_app->ui()->loadProductByUIN(QStringLiteral("U2"));
+    child<QAction>("actionInfo")->trigger();
+    QCOMPARE(shown, QString::fromUtf8("Второе пособие"));
 }
 
 void TestPanes::supportMail()

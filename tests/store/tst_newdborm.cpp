@@ -1,10 +1,13 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sqlite3.h>
 
 #include "collectionfixture.h"
+#include "store/collectionstore.h"
 #include "store/collectionwriter.h"
 #include "store/newdb_orm.h"
 
@@ -31,6 +34,14 @@ ProductRow product(const QString &uin, const QString &name)
     return p;
 }
 
+FixtureCollection oneProduct(const QString &uin)
+{
+    FixtureCollection c;
+    c.product = product(uin, QStringLiteral("Пособие ") + uin);
+    c.texts = {{QStringLiteral("t-") + uin, QStringLiteral("Титр ") + uin, {}, {}}};
+    return c;
+}
+
 } // namespace
 
 class TstNewDbOrm : public QObject
@@ -47,7 +58,10 @@ private slots:
     void malformed_data();
     void malformed();
     void unusedColumnsMayBeMissing();
-    void initDBSwitchesAndReleases();
+    void viewsOfTheFileDoNotRun();
+    void fileChangesUnderTheReader_data();
+    void fileChangesUnderTheReader();
+    void storeKeepsEachCollectionApart();
 
 private:
     QTemporaryDir m_dir;
@@ -63,8 +77,7 @@ void TstNewDbOrm::init()
 
 void TstNewDbOrm::createEmptiesExistingFile()
 {
-    NewDB_ORM db;
-    QVERIFY(db.createCollectionDb(m_db).ok());
+    QVERIFY(NewDB_ORM::createCollectionDb(m_db).ok());
     {
         CollectionWriter w;
         QVERIFY(w.open(m_db).ok());
@@ -73,26 +86,32 @@ void TstNewDbOrm::createEmptiesExistingFile()
         QVERIFY(w.insertQuiz({QStringLiteral("q1"), QStringLiteral("?"), QString(), QString(), 1}).ok());
         QVERIFY(w.commit().ok());
     }
+    CollectionStore store;
+    QStringList notices;
+    store.setDiagnostic([&](const QString &line) { notices << line; });
+    NewDB_ORM &db = store.db(m_db);
     QCOMPARE(db.texts().value.size(), 1);
-    // The file is current and open: creating it again must still empty it.
-    QVERIFY(db.createCollectionDb(m_db).ok());
-    QCOMPARE(db.path(), m_db);
-    QCOMPARE(db.product().status.error, StoreError::NoProductRow);
+    // The file is open for reading: creating it again through the store still empties it, and
+    // makes it the current collection.
+    QVERIFY(store.createCollectionDb(m_db).ok());
+    QCOMPARE(store.currentPath(), m_db);
+    QCOMPARE(store.current().product().status.error, StoreError::NoProductRow);
     QVERIFY(db.texts().ok());
     QCOMPARE(db.texts().value.size(), 0);
     QCOMPARE(db.quizzes().value.size(), 0);
     QVERIFY(db.films().ok() && db.videos().ok() && db.audios().ok() && db.images().ok());
+    QCOMPARE(notices.size(), 1);
 }
 
 void TstNewDbOrm::firstProductRowCounts()
 {
-    NewDB_ORM db;
-    QVERIFY(db.createCollectionDb(m_db).ok());
+    QVERIFY(NewDB_ORM::createCollectionDb(m_db).ok());
     CollectionWriter w;
     QVERIFY(w.open(m_db).ok());
     QVERIFY(w.insertProduct(product(QStringLiteral("Z-first"), QStringLiteral("Первое"))).ok());
     QVERIFY(w.insertProduct(product(QStringLiteral("A-second"), QStringLiteral("Второе"))).ok());
     QVERIFY(w.commit().ok());
+    NewDB_ORM db(m_db);
     const StoreResult<ProductRow> p = db.product();
     QVERIFY2(p.ok(), qPrintable(p.status.message));
     QCOMPARE(p.value.Uin, QStringLiteral("Z-first"));
@@ -101,8 +120,7 @@ void TstNewDbOrm::firstProductRowCounts()
 
 void TstNewDbOrm::nullsStayRecognisable()
 {
-    NewDB_ORM db;
-    QVERIFY(db.createCollectionDb(m_db).ok());
+    QVERIFY(NewDB_ORM::createCollectionDb(m_db).ok());
     CollectionWriter w;
     QVERIFY(w.open(m_db).ok());
     QVERIFY(w.insertVideo({QStringLiteral("v1"), QString(), QStringLiteral(""), QString(), QString(),
@@ -111,6 +129,7 @@ void TstNewDbOrm::nullsStayRecognisable()
     QVERIFY(
         w.insertQuiz({QStringLiteral("q1"), QStringLiteral("?"), QString(), QString(), std::nullopt}).ok());
     QVERIFY(w.commit().ok());
+    NewDB_ORM db(m_db);
     const VideoRow v = db.videos().value.value(0);
     QVERIFY(v.FilmUIN.isNull());
     QVERIFY(!v.Title.isNull());
@@ -121,8 +140,7 @@ void TstNewDbOrm::nullsStayRecognisable()
 
 void TstNewDbOrm::rowsInTableOrderAndByUin()
 {
-    NewDB_ORM db;
-    QVERIFY(db.createCollectionDb(m_db).ok());
+    QVERIFY(NewDB_ORM::createCollectionDb(m_db).ok());
     CollectionWriter w;
     QVERIFY(w.open(m_db).ok());
     const QByteArray cover = picture(8, 8);
@@ -145,6 +163,7 @@ void TstNewDbOrm::rowsInTableOrderAndByUin()
                           {}})
                 .ok());
     QVERIFY(w.commit().ok());
+    NewDB_ORM db(m_db);
     const StoreResult<QVector<AudioRow>> audios = db.audios();
     QVERIFY(audios.ok());
     QStringList order;
@@ -164,19 +183,20 @@ void TstNewDbOrm::rowsInTableOrderAndByUin()
     // The same prepared statement serves the next look-up.
     QCOMPARE(db.audioByUin(QStringLiteral("z")).value.Title, QStringLiteral("Звук z"));
     QCOMPARE(db.imageByUin(QStringLiteral("nope")).status.error, StoreError::UinNotFound);
+    QCOMPARE(db.imageCover(QStringLiteral("nope")).status.error, StoreError::UinNotFound);
     QCOMPARE(db.videoByUin(QStringLiteral("a")).status.error, StoreError::UinNotFound);
 }
 
 void TstNewDbOrm::bindsUinAsData()
 {
-    NewDB_ORM db;
-    QVERIFY(db.createCollectionDb(m_db).ok());
+    QVERIFY(NewDB_ORM::createCollectionDb(m_db).ok());
     CollectionWriter w;
     QVERIFY(w.open(m_db).ok());
     const QString quoted = QStringLiteral("x' OR '1'='1");
     QVERIFY(w.insertQuiz({QStringLiteral("plain"), QStringLiteral("Вопрос"), QString(), QString(), 1}).ok());
     QVERIFY(w.insertQuiz({quoted, QStringLiteral("Кавычки"), QString(), QString(), 1}).ok());
     QVERIFY(w.commit().ok());
+    NewDB_ORM db(m_db);
     QCOMPARE(db.quizByUin(QStringLiteral("x' OR '1'='1")).value.Question, QStringLiteral("Кавычки"));
     QCOMPARE(db.quizByUin(QStringLiteral("' OR 1=1 --")).status.error, StoreError::UinNotFound);
 }
@@ -210,25 +230,23 @@ void TstNewDbOrm::malformed()
         if (sql == "!")
             f.write("<html>Это не база данных, а страница. Она достаточно длинная для заголовка.</html>");
     } else if (sql != "-") {
-        NewDB_ORM maker;
-        QVERIFY(maker.createCollectionDb(m_db).ok());
+        QVERIFY(NewDB_ORM::createCollectionDb(m_db).ok());
         if (!sql.isEmpty())
             QVERIFY(exec(m_db, sql.constData()));
     }
-    NewDB_ORM db;
-    db.initDB(m_db);
+    NewDB_ORM db(m_db);
     const StoreResult<ProductRow> p = db.product();
     QCOMPARE(p.status.error, productError);
     if (!p.ok())
         QVERIFY2(p.status.message.contains(m_db), qPrintable(p.status.message));
     QCOMPARE(db.videos().status.error, videoError);
     QVERIFY(db.videos().value.isEmpty());
+    QCOMPARE(NewDB_ORM().product().status.error, StoreError::NoDatabase);
 }
 
 void TstNewDbOrm::unusedColumnsMayBeMissing()
 {
-    NewDB_ORM db;
-    QVERIFY(db.createCollectionDb(m_db).ok());
+    QVERIFY(NewDB_ORM::createCollectionDb(m_db).ok());
     // A publisher's films table without the key words nobody reads, and an audio table whose
     // sound lives elsewhere.
     QVERIFY(exec(m_db, "DROP TABLE films;"
@@ -241,6 +259,7 @@ void TstNewDbOrm::unusedColumnsMayBeMissing()
                        "CREATE TABLE audio (Uin TEXT PRIMARY KEY NOT NULL, Title TEXT, TimeIn TEXT,"
                        " TimeOut TEXT, Dtime TEXT, Cover BLOB, CCTitle TEXT);"
                        "INSERT INTO audio (Uin, Title) VALUES ('a1', 'Соловей');"));
+    NewDB_ORM db(m_db);
     const StoreResult<QVector<FilmRow>> films = db.films();
     QVERIFY2(films.ok(), qPrintable(films.status.message));
     QCOMPARE(films.value.size(), 2);
@@ -251,34 +270,119 @@ void TstNewDbOrm::unusedColumnsMayBeMissing()
     QCOMPARE(db.audioMedia(QStringLiteral("a1")).status.error, StoreError::MissingColumn);
 }
 
-void TstNewDbOrm::initDBSwitchesAndReleases()
+void TstNewDbOrm::viewsOfTheFileDoNotRun()
 {
-    NewDB_ORM db;
-    QCOMPARE(db.product().status.error, StoreError::NoDatabase);
-    const QString other = m_db + QStringLiteral(".second");
-    QVERIFY(db.createCollectionDb(other).ok());
-    QVERIFY(db.createCollectionDb(m_db).ok());
-    for (const QString &path : {m_db, other}) {
-        CollectionWriter w;
-        QVERIFY(w.open(path).ok());
-        QVERIFY(w.insertProduct(product(path.right(6), QStringLiteral("К"))).ok());
-        QVERIFY(w.commit().ok());
+    QVERIFY(NewDB_ORM::createCollectionDb(m_db).ok());
+    // A view in place of a table would run the file's own query; every row it would give is a
+    // row that must not appear.
+    QVERIFY(exec(m_db, "DROP TABLE video;"
+                       "CREATE TABLE clips (Uin TEXT, FilmUIN TEXT, Title TEXT, TimeIn TEXT, TimeOut TEXT,"
+                       " Dtime TEXT, Cover BLOB, CCTitle TEXT);"
+                       "INSERT INTO clips (Uin, Title) VALUES ('v1', 'from the view');"
+                       "CREATE VIEW video AS SELECT * FROM clips;"));
+    NewDB_ORM db(m_db);
+    const StoreResult<QVector<VideoRow>> videos = db.videos();
+    QVERIFY(!videos.ok());
+    QVERIFY(videos.value.isEmpty());
+    QCOMPARE(db.videoByUin(QStringLiteral("v1")).status.error, videos.status.error);
+    // The rest of the file reads as usual.
+    QVERIFY(db.texts().ok());
+}
+
+void TstNewDbOrm::fileChangesUnderTheReader_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<StoreError>("error"); // of the reads after the change
+    QTest::addColumn<QString>("uin");      // product read after the change
+    QTest::newRow("removed") << QStringLiteral("remove") << StoreError::FileMissing << QString();
+    QTest::newRow("replaced by another collection")
+        << QStringLiteral("replace") << StoreError::None << QStringLiteral("NEW");
+    QTest::newRow("cut to half") << QStringLiteral("half") << StoreError::NotADatabase << QString();
+    QTest::newRow("cut to nothing") << QStringLiteral("empty") << StoreError::MissingTable << QString();
+}
+
+void TstNewDbOrm::fileChangesUnderTheReader()
+{
+    QFETCH(QString, change);
+    QFETCH(StoreError, error);
+    QFETCH(QString, uin);
+    FixtureCollection c = oneProduct(QStringLiteral("OLD"));
+    for (int i = 0; i < 200; ++i)
+        c.images << ImageRow{QStringLiteral("i%1").arg(i), QStringLiteral("Картина"), picture(64, 64)};
+    QCOMPARE(writeCollection(m_db, c), QString());
+    const QString other = m_dir.filePath(QStringLiteral("other.db"));
+    QCOMPARE(writeCollection(other, oneProduct(QStringLiteral("NEW"))), QString());
+
+    NewDB_ORM db(m_db);
+    QStringList notices;
+    db.setDiagnostic([&](const QString &line) { notices << line; });
+    QCOMPARE(db.product().value.Uin, QStringLiteral("OLD"));
+    QCOMPARE(db.images().value.size(), 200);
+
+    if (change == QLatin1String("remove")) {
+        QVERIFY(QFile::remove(m_db));
+    } else if (change == QLatin1String("replace")) {
+        // The way an installer puts a new file in place: a new file renamed over the old one.
+        QVERIFY(QFile::remove(m_db));
+        QVERIFY(QFile::rename(other, m_db));
+    } else {
+        QFile file(m_db);
+        QVERIFY(file.resize(change == QLatin1String("half") ? file.size() / 2 : 0));
     }
-    db.initDB(m_db);
-    QCOMPARE(db.product().value.Uin, m_db.right(6));
-    db.initDB(QString());
-    QCOMPARE(db.path(), m_db);
-    // Backslashes are made slashes, and the other file becomes current.
-    QString windows = other;
-    windows.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    db.initDB(windows);
-    QCOMPARE(db.path(), other);
-    QCOMPARE(db.product().value.Uin, other.right(6));
-    // The first file is no longer held, the current one is held once.
-    QCOMPARE(openHandles(m_db), 0);
-    QCOMPARE(openHandles(other), 1);
-    QVERIFY(db.product().ok());
-    QCOMPARE(openHandles(other), 1);
+
+    // Several reads, as a player would make them; none crashes, and the file is told about once.
+    const StoreResult<ProductRow> p = db.product();
+    QCOMPARE(p.status.error, error);
+    QCOMPARE(p.value.Uin, uin);
+    for (int i = 0; i < 3; ++i) {
+        const StoreResult<ImageRow> image = db.imageByUin(QStringLiteral("i150"));
+        QVERIFY(!image.ok());
+        QVERIFY(image.value.Cover.isNull());
+        QVERIFY(db.images().value.isEmpty());
+    }
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains(m_db), qPrintable(notices.first()));
+
+    // A collection put back at the place is read again.
+    QFile::remove(m_db);
+    QCOMPARE(writeCollection(m_db, oneProduct(QStringLiteral("BACK"))), QString());
+    QCOMPARE(db.product().value.Uin, QStringLiteral("BACK"));
+}
+
+void TstNewDbOrm::storeKeepsEachCollectionApart()
+{
+    const QString a = m_dir.filePath(QStringLiteral("a.db"));
+    const QString b = m_dir.filePath(QStringLiteral("b.db"));
+    QCOMPARE(writeCollection(a, oneProduct(QStringLiteral("A"))), QString());
+    QCOMPARE(writeCollection(b, oneProduct(QStringLiteral("B"))), QString());
+    {
+        CollectionStore store;
+        QCOMPARE(store.current().product().status.error, StoreError::NoDatabase);
+        QCOMPARE(store.db(QString()).texts().status.error, StoreError::NoDatabase);
+        QCOMPARE(openHandles(a), 0);
+
+        store.initDB(a);
+        // Choosing another collection changes what "current" means, never what a named read reads.
+        QString windows = b;
+        windows.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        store.initDB(windows);
+        QCOMPARE(store.currentPath(), b);
+        store.initDB(QString());
+        QCOMPARE(store.currentPath(), b);
+        for (int round = 0; round < 3; ++round) {
+            QCOMPARE(store.db(a).product().value.Uin, QStringLiteral("A"));
+            QCOMPARE(store.current().product().value.Uin, QStringLiteral("B"));
+            QCOMPARE(store.db(a).texts().value.value(0).Uin, QStringLiteral("t-A"));
+            QCOMPARE(store.db(windows).texts().value.value(0).Uin, QStringLiteral("t-B"));
+            QCOMPARE(store.db(a).quizByUin(QStringLiteral("none")).status.error, StoreError::UinNotFound);
+        }
+        QCOMPARE(&store.db(windows), &store.db(b));
+        // Kept open between reads, once per file however often it is read.
+        QCOMPARE(openHandles(a), 1);
+        QCOMPARE(openHandles(b), 1);
+    }
+    QCOMPARE(openHandles(a), 0);
+    QCOMPARE(openHandles(b), 0);
 }
 
 QTEST_GUILESS_MAIN(TstNewDbOrm)

@@ -24,21 +24,23 @@ private slots:
     void everyKindGetsItsRoles();
     void productItem();
     void brokenTableListsNothing();
-    void hooksMayCancelAndSwitchDatabase();
+    void hooksMayCancel();
 
 private:
     void makeCollection();
 
     QTemporaryDir m_dir;
     QString m_db;
-    NewDB_ORM m_orm;
+    std::unique_ptr<NewDB_ORM> m_orm;
 };
 
 void TstRowLoaders::init()
 {
     QVERIFY(m_dir.isValid());
-    m_db = m_dir.filePath(QStringLiteral("collection.db"));
-    QVERIFY(m_orm.createCollectionDb(m_db).ok());
+    static int serial = 0;
+    m_db = m_dir.filePath(QStringLiteral("collection%1.db").arg(++serial));
+    QVERIFY(NewDB_ORM::createCollectionDb(m_db).ok());
+    m_orm = std::make_unique<NewDB_ORM>(m_db);
 }
 
 void TstRowLoaders::makeCollection()
@@ -121,7 +123,7 @@ void TstRowLoaders::quizRule()
         QVERIFY(w.commit().ok());
     }
     QStandardItemModel model;
-    const StoreResult<int> loaded = loadQuizs(m_orm, &model, QStringLiteral("P-1"), m_db, LoadHooks{});
+    const StoreResult<int> loaded = loadQuizs(*m_orm, &model, QStringLiteral("P-1"), m_db, LoadHooks{});
     QVERIFY(loaded.ok());
     QCOMPARE(model.rowCount(), listed ? 2 : 1);
     QCOMPARE(loaded.value, model.rowCount());
@@ -154,7 +156,7 @@ void TstRowLoaders::videosCarryTheirRecord()
         return true;
     };
     hooks.itemAdded = [&](QStandardItem *item) { added << item; };
-    const StoreResult<int> loaded = loadVideos(m_orm, &model, QStringLiteral("P-1"), m_db, hooks);
+    const StoreResult<int> loaded = loadVideos(*m_orm, &model, QStringLiteral("P-1"), m_db, hooks);
     QVERIFY2(loaded.ok(), qPrintable(loaded.status.message));
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(before, 3);
@@ -185,7 +187,7 @@ void TstRowLoaders::videosCarryTheirRecord()
     QCOMPARE(v3->toolTip(), QStringLiteral("<FONT></FONT>"));
 
     QStandardItemModel films;
-    QVERIFY(loadFilms(m_orm, &films, QStringLiteral("P-1"), m_db, hooks).ok());
+    QVERIFY(loadFilms(*m_orm, &films, QStringLiteral("P-1"), m_db, hooks).ok());
     QCOMPARE(before, 3); // films do not process events
     QCOMPARE(films.rowCount(), 2);
     QVERIFY(films.item(0)->isEnabled());
@@ -202,9 +204,9 @@ void TstRowLoaders::everyKindGetsItsRoles()
 {
     makeCollection();
     QStandardItemModel audio, images, texts;
-    QVERIFY(loadSounds(m_orm, &audio, QStringLiteral("P-1"), m_db).ok());
-    QVERIFY(loadImages(m_orm, &images, QStringLiteral("P-1"), m_db).ok());
-    QVERIFY(loadTexts(m_orm, &texts, QStringLiteral("P-1"), m_db).ok());
+    QVERIFY(loadSounds(*m_orm, &audio, QStringLiteral("P-1"), m_db).ok());
+    QVERIFY(loadImages(*m_orm, &images, QStringLiteral("P-1"), m_db).ok());
+    QVERIFY(loadTexts(*m_orm, &texts, QStringLiteral("P-1"), m_db).ok());
     const QStandardItem *a = audio.item(0);
     QCOMPARE(a->data(Role::MType).toInt(), int(Kind::AudioFragment));
     QCOMPARE(a->data(Role::TimeOut).toString(), QStringLiteral("0:00:03"));
@@ -232,7 +234,7 @@ void TstRowLoaders::productItem()
     QStandardItemModel model;
     QString windows = m_db;
     windows.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    const StoreResult<ProductRow> p = loadProducts(m_orm, &model, windows);
+    const StoreResult<ProductRow> p = loadProducts(*m_orm, &model, windows);
     QVERIFY(p.ok());
     QCOMPARE(p.value.Uin, QStringLiteral("P-1"));
     const QStandardItem *item = model.item(0);
@@ -247,9 +249,9 @@ void TstRowLoaders::productItem()
     QVERIFY(!item->data(Role::FOU).isValid());
     QVERIFY(!item->icon().isNull());
 
-    NewDB_ORM empty;
     const QString emptyPath = m_dir.filePath(QStringLiteral("empty.db"));
-    QVERIFY(empty.createCollectionDb(emptyPath).ok());
+    QVERIFY(NewDB_ORM::createCollectionDb(emptyPath).ok());
+    NewDB_ORM empty(emptyPath);
     QCOMPARE(loadProducts(empty, &model, emptyPath).status.error, StoreError::NoProductRow);
     QCOMPARE(model.rowCount(), 1);
 }
@@ -258,13 +260,12 @@ void TstRowLoaders::brokenTableListsNothing()
 {
     makeCollection();
     // A file that is no database at the same place: every loader names the reason.
-    NewDB_ORM db;
     const QString junk = m_dir.filePath(QStringLiteral("junk.db"));
     QFile f(junk);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(4096, 'x'));
     f.close();
-    db.initDB(junk);
+    NewDB_ORM db(junk);
     QStandardItemModel model;
     QCOMPARE(loadVideos(db, &model, QStringLiteral("P"), junk).status.error, StoreError::NotADatabase);
     QCOMPARE(loadQuizs(db, &model, QStringLiteral("P"), junk).status.error, StoreError::NotADatabase);
@@ -272,21 +273,14 @@ void TstRowLoaders::brokenTableListsNothing()
     QCOMPARE(model.rowCount(), 0);
 }
 
-void TstRowLoaders::hooksMayCancelAndSwitchDatabase()
+void TstRowLoaders::hooksMayCancel()
 {
     makeCollection();
-    const QString other = m_dir.filePath(QStringLiteral("other.db"));
-    NewDB_ORM maker;
-    QVERIFY(maker.createCollectionDb(other).ok());
     QStandardItemModel model;
     int calls = 0;
     LoadHooks hooks;
-    hooks.beforeRow = [&] {
-        // What playing an item of another collection does in the middle of loading.
-        m_orm.initDB(other);
-        return ++calls < 3;
-    };
-    const StoreResult<int> loaded = loadVideos(m_orm, &model, QStringLiteral("P-1"), m_db, hooks);
+    hooks.beforeRow = [&] { return ++calls < 3; };
+    const StoreResult<int> loaded = loadVideos(*m_orm, &model, QStringLiteral("P-1"), m_db, hooks);
     QCOMPARE(loaded.status.error, StoreError::Cancelled);
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.item(1)->data(Role::UIN).toString(), QStringLiteral("v2"));
@@ -296,8 +290,7 @@ void TstRowLoaders::hooksMayCancelAndSwitchDatabase()
         delete doomed;
         return true;
     };
-    m_orm.initDB(m_db);
-    QCOMPARE(loadImages(m_orm, doomed, QStringLiteral("P-1"), m_db, hooks).status.error,
+    QCOMPARE(loadImages(*m_orm, doomed, QStringLiteral("P-1"), m_db, hooks).status.error,
              StoreError::Cancelled);
 }
 

@@ -282,8 +282,7 @@ const char kHtmlMaterial[] =
 
 int createCommand(const QString &path)
 {
-    NewDB_ORM db;
-    if (!check(db.createCollectionDb(path)))
+    if (!check(NewDB_ORM::createCollectionDb(path)))
         return 1;
     std::printf("%s\n", QFileInfo(path).absoluteFilePath().toUtf8().constData());
     return 0;
@@ -316,8 +315,7 @@ bool writeNature(const QString &dbs)
     };
 
     QDir().mkpath(videoDir);
-    NewDB_ORM db;
-    if (!check(db.createCollectionDb(dbPath)))
+    if (!check(NewDB_ORM::createCollectionDb(dbPath)))
         return false;
     CollectionWriter w;
     if (!check(w.open(dbPath)))
@@ -435,9 +433,8 @@ bool writeNature(const QString &dbs)
 bool writeAnimals(const QString &dbs)
 {
     const QString dbPath = dbs + QStringLiteral("/animals.db");
-    NewDB_ORM db;
     CollectionWriter w;
-    if (!check(db.createCollectionDb(dbPath)) || !check(w.open(dbPath)))
+    if (!check(NewDB_ORM::createCollectionDb(dbPath)) || !check(w.open(dbPath)))
         return false;
     const QByteArray productCover =
         encode(cover(QStringLiteral("Животные России"), QColor(QStringLiteral("#E65100")),
