@@ -52,7 +52,11 @@ bool seriesLess(const QVariant &a, const QVariant &b)
 
 QString filmFilePath(const QString &productUrl, const QString &filmUin)
 {
-    if (productUrl.isEmpty() || filmUin.isEmpty())
+    // The UIN comes from a file made elsewhere: one that could leave the "video" folder, or name
+    // a folder or nothing, names no film.
+    if (productUrl.isEmpty() || filmUin.isEmpty() || filmUin.contains(QLatin1Char('/')) ||
+        filmUin.contains(QLatin1Char('\\')) || filmUin.contains(QLatin1String("..")) ||
+        filmUin.contains(QChar()))
         return QString();
     // Separators are made "/" first, or the folder of a Windows-style path would not be found.
     QString url = productUrl;

@@ -46,5 +46,7 @@ bool seriesLess(const QVariant &a, const QVariant &b);
 QIcon imgData2QIcon(const QByteArray &bytes);
 
 // The film file of a video fragment or film: folder of productUrl + "/video/" + uin + ".mp4",
-// "\\" made "/"; empty when either part is missing.
+// "\\" made "/". Empty when either part is missing or the UIN holds "/", "\\" or "..": a UIN
+// from a collection file never names a file outside the collection's "video" folder. The
+// library, the scenario and the player all find films through here.
 QString filmFilePath(const QString &productUrl, const QString &filmUin);

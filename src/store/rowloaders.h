@@ -33,7 +33,8 @@ struct LoadHooks
 // Decisions on bad rows:
 // - a NULL title (or Question, TextDescription) gives an empty title: the teacher sees the
 //   thumbnail and duration, and no code of the publisher's appears on the classroom screen;
-// - a NULL FilmUIN lists the fragment disabled, like a missing film file;
+// - a NULL FilmUIN, or one that could name a file outside the "video" folder, lists the fragment
+//   disabled, like a missing film file;
 // - a cover that is no image gives an item without thumbnail;
 // - a missing table or column, or a damaged file: the loader adds nothing and returns the
 //   reason (MissingTable, MissingColumn, NotADatabase, ...).

@@ -7,6 +7,7 @@
 #include "collectionfixture.h"
 #include "store/collectionwriter.h"
 #include "store/itemroles.h"
+#include "store/libraryitem.h"
 #include "store/newdb_orm.h"
 #include "store/rowloaders.h"
 
@@ -24,6 +25,8 @@ private slots:
     void everyKindGetsItsRoles();
     void productItem();
     void brokenTableListsNothing();
+    void hostileFilmUins_data();
+    void hostileFilmUins();
     void hooksMayCancel();
 
 private:
@@ -271,6 +274,41 @@ void TstRowLoaders::brokenTableListsNothing()
     QCOMPARE(loadQuizs(db, &model, QStringLiteral("P"), junk).status.error, StoreError::NotADatabase);
     QCOMPARE(loadProducts(db, &model, junk).status.error, StoreError::NotADatabase);
     QCOMPARE(model.rowCount(), 0);
+}
+
+void TstRowLoaders::hostileFilmUins_data()
+{
+    QTest::addColumn<QString>("film"); // FilmUIN of the fragment, Uin of the film
+    QTest::newRow("climbs out of the video folder") << QStringLiteral("../F1");
+    QTest::newRow("names a subfolder") << QStringLiteral("sub/F1");
+    QTest::newRow("absolute") << QStringLiteral("/F1");
+    QTest::newRow("backslash") << QStringLiteral("sub\\F1");
+    QTest::newRow("dots alone") << QStringLiteral("..");
+}
+
+void TstRowLoaders::hostileFilmUins()
+{
+    QFETCH(QString, film);
+    // A real film lies wherever the UIN would lead, so only the UIN itself can disable the item.
+    QDir root(m_dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("video/sub")));
+    for (const char *path :
+         {"F1.mp4", "video/F1.mp4", "video/sub/F1.mp4", "video/sub\\F1.mp4", "video/...mp4"})
+        QVERIFY(makeFilm(m_dir.filePath(QLatin1String(path))));
+    CollectionWriter w;
+    QVERIFY(w.open(m_db).ok());
+    QVERIFY(w.insertVideo({QStringLiteral("v1"), film, QStringLiteral("Фрагмент"), {}, {}, {}, {}, {}}).ok());
+    QVERIFY(w.insertFilm({film, QStringLiteral("Фильм"), {}, {}, {}, {}, QStringLiteral("0:00:02"), {}, {}})
+                .ok());
+    QVERIFY(w.commit().ok());
+    QStandardItemModel videos, films;
+    QVERIFY(loadVideos(*m_orm, &videos, QStringLiteral("P"), m_db).ok());
+    QVERIFY(loadFilms(*m_orm, &films, QStringLiteral("P"), m_db).ok());
+    for (const QStandardItem *item : {videos.item(0), films.item(0)}) {
+        QVERIFY(!item->isEnabled());
+        QVERIFY(!item->isSelectable());
+    }
+    QCOMPARE(filmFilePath(m_db, film), QString());
 }
 
 void TstRowLoaders::hooksMayCancel()
