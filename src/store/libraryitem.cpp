@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 #include <QStandardItemModel>
 
@@ -31,6 +32,16 @@ bool codePointLess(const QString &a, const QString &b)
             return codePointKey(x) < codePointKey(y);
     }
     return a.size() < b.size();
+}
+
+// Whether the end of a picture shows it complete, for the formats whose header alone is trusted
+// with its size. A PNG without its end chunk fails to decode; Qt draws a JPEG cut short with its
+// missing part grey, and a GIF or a BMP with what arrived.
+bool looksWhole(const QByteArray &bytes, const QByteArray &format)
+{
+    if (format == "png")
+        return bytes.endsWith(QByteArray::fromRawData("IEND\xAE\x42\x60\x82", 8));
+    return format == "jpeg" || format == "gif" || format == "bmp";
 }
 
 void setRole(QStandardItem *item, int role, const QVariant &value)
@@ -74,10 +85,18 @@ QIcon imgData2QIcon(const QByteArray &bytes)
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    // The header is enough to refuse bytes that are no image; decoding waits for the first paint.
-    const QSize size = reader.size();
-    if (!reader.canRead() || size.isEmpty())
+    if (!reader.canRead())
         return QIcon();
+    // Where the header vouches for the picture, decoding waits for the first paint.
+    QSize size = reader.size();
+    if (size.isEmpty() || !looksWhole(bytes, reader.format())) {
+        // The header cannot tell (an ICO, whose entries may not even give the real size, or a PNG
+        // cut short): decode to decide, or the item would get an icon that draws nothing.
+        QImage image;
+        if (!image.loadFromData(bytes))
+            return QIcon();
+        size = image.size();
+    }
     return QIcon(new ThumbnailIconEngine(bytes, size));
 }
 

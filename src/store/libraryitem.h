@@ -42,7 +42,9 @@ int insertSorted(QStandardItemModel *model, QStandardItem *item);
 bool seriesLess(const QVariant &a, const QVariant &b);
 
 // A thumbnail of image bytes scaled to a height of 200 pixels, or a null icon when the bytes
-// are empty or no image format recognises them. The picture is decoded when first drawn.
+// are empty or no image format can load them. When the header gives the size and the bytes end
+// as a whole picture of that format does, the picture is decoded only when first drawn; any
+// other picture is decoded here to decide. Safe on any thread.
 QIcon imgData2QIcon(const QByteArray &bytes);
 
 // The film file of a video fragment or film: folder of productUrl + "/video/" + uin + ".mp4",

@@ -451,7 +451,7 @@ void TestStartup::dragCarriesWholeRecord()
 {
     addCollection(QStringLiteral("one.db"), richCollection(QStringLiteral("U1"), QStringLiteral("Природа")));
     QCOMPARE(start(), std::nullopt);
-    for (int section : {Section::Video, Section::Questions}) {
+    for (int section : {Section::Video, Section::Images, Section::Questions}) {
         QStandardItemModel *source = m_app->ui()->model(section);
         const QModelIndex index = source->index(0, 0);
         std::unique_ptr<QMimeData> mime(source->mimeData({index}));
@@ -460,10 +460,18 @@ void TestStartup::dragCarriesWholeRecord()
         QCOMPARE(target.rowCount(), 1);
         const QMap<int, QVariant> sent = source->itemData(index);
         const QMap<int, QVariant> got = target.itemData(target.index(0, 0));
-        for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Role::UIN), int(Role::MType),
-                         int(Role::FOU), int(Role::ProductUrl), int(Role::ProductUin)})
-            QCOMPARE(got.value(role), sent.value(role));
         QCOMPARE(got.keys(), sent.keys());
+        for (auto it = sent.cbegin(); it != sent.cend(); ++it) {
+            if (it.key() != Qt::DecorationRole)
+                QCOMPARE(got.value(it.key()), it.value());
+        }
+        // The thumbnail comes along as the same picture, not as an empty icon.
+        const QIcon sentIcon = qvariant_cast<QIcon>(sent.value(Qt::DecorationRole));
+        const QIcon gotIcon = qvariant_cast<QIcon>(got.value(Qt::DecorationRole));
+        QCOMPARE(gotIcon.isNull(), sentIcon.isNull());
+        QCOMPARE(gotIcon.pixmap(QSize(250, 150)).toImage(), sentIcon.pixmap(QSize(250, 150)).toImage());
+        if (section != Section::Questions)
+            QVERIFY(!gotIcon.isNull());
         QCOMPARE(target.item(0)->flags(), source->item(0)->flags());
         QCOMPARE(source->rowCount(), section == Section::Video ? 3 : 1);
     }

@@ -16,6 +16,7 @@ class TstLibraryItem : public QObject
 private slots:
     void thumbnail_data();
     void thumbnail();
+    void damagedPictureCountsAsNoneOnceDrawn();
     void record();
     void sortOrder_data();
     void sortOrder();
@@ -24,20 +25,52 @@ private slots:
     void filmFileRule();
 };
 
+namespace {
+
+// An icon file whose one entry holds a PNG and names it 256 x 256, whatever the PNG's own size.
+QByteArray iconWithPng(const QByteArray &png)
+{
+    QByteArray ico;
+    QDataStream out(&ico, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint16(0) << quint16(1) << quint16(1);                          // icon, one entry
+    out << quint8(0) << quint8(0) << quint8(0) << quint8(0);                // 256 x 256, no palette
+    out << quint16(1) << quint16(32) << quint32(png.size()) << quint32(22); // planes, bits, bytes, offset
+    return ico + png;
+}
+
+bool near(QRgb a, QColor b)
+{
+    return qAbs(qRed(a) - b.red()) < 24 && qAbs(qGreen(a) - b.green()) < 24 && qAbs(qBlue(a) - b.blue()) < 24;
+}
+
+} // namespace
+
 void TstLibraryItem::thumbnail_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QSize>("size");  // invalid: no icon
+    QTest::addColumn<QSize>("size");  // of the thumbnail; invalid: no icon at all
     QTest::addColumn<QSize>("small"); // when asked for at most 100 x 100
-    QTest::newRow("png scaled up to 200 high") << picture(80, 40, "PNG") << QSize(400, 200) << QSize(100, 50);
+    QTest::addColumn<bool>("whole");  // the bottom right corner arrived too
+    const QSize none;
+    QTest::newRow("png scaled up to 200 high")
+        << picture(80, 40, "PNG") << QSize(400, 200) << QSize(100, 50) << true;
     QTest::newRow("jpeg scaled down to 200 high")
-        << picture(640, 480, "JPEG") << QSize(267, 200) << QSize(100, 74);
-    QTest::newRow("garbage") << QByteArray("this is not a picture at all") << QSize() << QSize();
-    QTest::newRow("empty") << QByteArray("") << QSize() << QSize();
-    QTest::newRow("null") << QByteArray() << QSize() << QSize();
+        << picture(640, 480, "JPEG") << QSize(267, 200) << QSize(100, 74) << true;
+    QTest::newRow("ico") << picture(64, 32, "ICO") << QSize(400, 200) << QSize(100, 50) << true;
+    QTest::newRow("ico whose entry names another size")
+        << iconWithPng(picture(30, 60, "PNG")) << QSize(100, 200) << QSize(50, 100) << true;
+    const QByteArray jpeg = picture(80, 40, "JPEG");
+    QTest::newRow("jpeg without its end marker draws what it has")
+        << jpeg.left(jpeg.size() - 12) << QSize(400, 200) << QSize(100, 50) << false;
+    QTest::newRow("jpeg cut in half") << jpeg.left(jpeg.size() / 2) << none << none << false;
+    QTest::newRow("garbage") << QByteArray("this is not a picture at all") << none << none << false;
+    QTest::newRow("empty") << QByteArray("") << none << none << false;
+    QTest::newRow("null") << QByteArray() << none << none << false;
     const QByteArray png = picture(80, 40, "PNG");
-    QTest::newRow("png cut after its header") << png.left(40) << QSize(-2, -2) << QSize();
-    QTest::newRow("png cut in its body") << png.left(png.size() - 30) << QSize(-2, -2) << QSize();
+    QTest::newRow("png cut after its header") << png.left(40) << none << none << false;
+    QTest::newRow("png cut in its body") << png.left(png.size() - 30) << none << none << false;
+    QTest::newRow("png without its end chunk") << png.left(png.size() - 12) << none << none << false;
 }
 
 void TstLibraryItem::thumbnail()
@@ -45,22 +78,39 @@ void TstLibraryItem::thumbnail()
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, size);
     QFETCH(QSize, small);
+    QFETCH(bool, whole);
     const QIcon icon = imgData2QIcon(bytes);
-    if (!size.isValid() && size != QSize(-2, -2)) {
+    if (!size.isValid()) {
+        // Not an icon that draws nothing: no icon, so the item is built without one.
         QVERIFY(icon.isNull());
         return;
     }
-    if (size == QSize(-2, -2)) {
-        // Whether the header is still readable or not, a damaged picture draws nothing.
-        QVERIFY(icon.isNull() || icon.pixmap(QSize(1000, 1000)).isNull());
-        return;
-    }
     QVERIFY(!icon.isNull());
-    const QPixmap pm = icon.pixmap(QSize(1000, 1000));
-    QCOMPARE(pm.size(), size);
-    // Asking for a smaller picture keeps the aspect ratio.
+    const QImage full = icon.pixmap(QSize(1000, 1000)).toImage();
+    QCOMPARE(full.size(), size);
+    // The picture itself, not only its frame: yellow top-left quarter on dark cyan.
+    QVERIFY(near(full.pixel(4, 4), Qt::yellow));
+    if (whole)
+        QVERIFY(near(full.pixel(size.width() - 4, size.height() - 4), Qt::darkCyan));
+    QCOMPARE(icon.actualSize(QSize(1000, 1000)), size);
+    // A smaller picture keeps the aspect ratio.
     QCOMPARE(icon.pixmap(QSize(100, 100)).size(), small);
     QVERIFY(!icon.pixmap(QSize(100, 100), QIcon::Disabled).isNull());
+}
+
+void TstLibraryItem::damagedPictureCountsAsNoneOnceDrawn()
+{
+    // Header and end chunk intact, the picture data garbled: only drawing can tell.
+    QByteArray png = picture(80, 40, "PNG");
+    const int data = png.indexOf("IDAT") + 8;
+    for (int i = data; i < data + 16; ++i)
+        png[i] = char(png.at(i) ^ 0x5a);
+    const QIcon icon = imgData2QIcon(png);
+    QVERIFY(!icon.isNull());
+    QVERIFY(icon.pixmap(QSize(100, 100)).isNull());
+    // From then on the item shows as one without a picture.
+    QVERIFY(icon.isNull());
+    QVERIFY(icon.availableSizes().isEmpty());
 }
 
 void TstLibraryItem::record()
