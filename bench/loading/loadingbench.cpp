@@ -1,11 +1,14 @@
-// Prints how long the row loaders take to fill shown list views from collections of 20,000
+// Prints how long the collection reader takes to fill shown list views from collections of 20,000
 // and 40,000 items (video fragments, images, titles and questions in equal parts).
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QListView>
@@ -13,9 +16,11 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
+#include "store/collectionreader.h"
 #include "store/collectionwriter.h"
+#include "store/itemroles.h"
+#include "store/libraryitem.h"
 #include "store/newdb_orm.h"
-#include "store/rowloaders.h"
 
 namespace {
 
@@ -74,8 +79,8 @@ bool makeCollection(const QString &path, int perKind)
     return true;
 }
 
-// Opens the collection the way the window does: four sections, each shown in a list view,
-// events processed from the loaders' hook at most every 30 ms.
+// Opens the collection the way the window does: the rows are read on the reader's thread and
+// put into four shown list views in batches.
 double openCollection(const QString &path)
 {
     QStandardItemModel models[4];
@@ -86,26 +91,23 @@ double openCollection(const QString &path)
         views[i].show();
     }
     QApplication::processEvents();
+    const int kinds[4] = {Kind::VideoFragment, Kind::Image, Kind::Title, Kind::Question};
+    int added = 0;
+    CollectionReader reader([&](const CollectionReader::Batch &batch) {
+        const int *kind = std::find(std::begin(kinds), std::end(kinds), batch.kind);
+        if (kind == std::end(kinds)) {
+            qDeleteAll(batch.items);
+            return;
+        }
+        addItems(&models[kind - kinds], batch.items);
+        added += batch.items.size();
+    });
+    QEventLoop loop;
+    QObject::connect(&reader, &CollectionReader::finished, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();
-    NewDB_ORM db(path);
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    int added = 0;
-    LoadHooks hooks;
-    hooks.beforeRow = [&] {
-        if (sinceEvents.elapsed() >= 30) {
-            QApplication::processEvents();
-            sinceEvents.restart();
-        }
-        return true;
-    };
-    hooks.itemAdded = [&](QStandardItem *) { ++added; };
-    const QString uin = db.product().value.Uin;
-    loadVideos(db, &models[0], uin, path, hooks);
-    loadImages(db, &models[1], uin, path, hooks);
-    loadTexts(db, &models[2], uin, path, hooks);
-    loadQuizs(db, &models[3], uin, path, hooks);
+    reader.start(path);
+    loop.exec();
     QApplication::processEvents(); // the final layout of the lists
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (added != models[0].rowCount() + models[1].rowCount() + models[2].rowCount() + models[3].rowCount())

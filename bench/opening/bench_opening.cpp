@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include "common/messageseam.h"
+#include "library/collectionbrowser.h"
 #include "library/librarypane.h"
 #include "morph/morphanalyzer.h"
 #include "shell/loventaapp.h"
@@ -120,11 +122,19 @@ Figures openOnce(int perKind, const MorphAnalyzer *analyser)
     if (app.start({}))
         return figures;
     QStandardItemModel *collections = app.ui()->model(Section::Collections);
+    CollectionBrowser *browser = app.ui()->collections();
+    QEventLoop loop;
+    QObject::connect(browser, &CollectionBrowser::loaded, &loop, &QEventLoop::quit);
+    // Start-up opened the only collection already; let it arrive before timing the next ones.
+    if (browser->isLoading())
+        loop.exec();
     double best = 1e9;
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer clock;
         clock.start();
         app.ui()->loadProduct(collections->index(0, 0));
+        loop.exec();
+        // What the teacher waits for includes the lists laid out with their rows.
         QCoreApplication::processEvents();
         best = qMin(best, clock.nsecsElapsed() / 1e6);
     }

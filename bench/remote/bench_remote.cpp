@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStandardItemModel>
@@ -20,6 +21,7 @@
 #include "busyclient.h"
 #include "collectionfixture.h"
 #include "common/messageseam.h"
+#include "library/collectionbrowser.h"
 #include "library/sections.h"
 #include "morph/morphanalyzer.h"
 #include "remote/remoteclient.h"
@@ -246,9 +248,12 @@ Spread whileLoading(const MorphAnalyzer *analyser, double *loadMs)
         if (collections->item(row)->text().contains(QString::fromUtf8("Большое")))
             big = collections->index(row, 0);
     }
+    QEventLoop opened;
+    QObject::connect(app.ui()->collections(), &CollectionBrowser::loaded, &opened, &QEventLoop::quit);
     loading = true;
     clock.restart();
     app.ui()->loadProduct(big);
+    opened.exec();
     *loadMs = clock.nsecsElapsed() / 1e6;
     loading = false;
     stop = true;

@@ -4,8 +4,6 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListView>
@@ -19,12 +17,14 @@
 #include "common/appcontext.h"
 #include "common/formchild.h"
 #include "common/messageseam.h"
-#include "store/settingskeys.h"
 #include "library/librarypane.h"
+#include "store/collectionreader.h"
 #include "store/collectionstore.h"
 #include "store/htmlmaterial.h"
 #include "store/itemroles.h"
+#include "store/libraryitem.h"
 #include "store/rowloaders.h"
+#include "store/settingskeys.h"
 
 namespace {
 
@@ -39,23 +39,29 @@ void report(const StoreStatus &status)
         std::fprintf(stderr, "loventa: %s\n", qPrintable(status.message));
 }
 
-// Processing events after every row would relayout the visible list once per row; a few times
-// a second keeps the window alive and the heading painted at a fraction of the cost.
-class EventPump
-{
-public:
-    bool operator()()
-    {
-        if (!m_clock.isValid() || m_clock.elapsed() >= 40) {
-            QCoreApplication::processEvents();
-            m_clock.restart();
-        }
-        return true;
-    }
+// The content sections, in the order a collection fills them.
+const int contentSections[] = {Section::Video,  Section::Images,    Section::Audio,
+                               Section::Titles, Section::Questions, Section::Films};
 
-private:
-    QElapsedTimer m_clock;
-};
+int sectionOfKind(int kind)
+{
+    switch (kind) {
+    case Kind::VideoFragment:
+        return Section::Video;
+    case Kind::AudioFragment:
+        return Section::Audio;
+    case Kind::Image:
+        return Section::Images;
+    case Kind::Title:
+        return Section::Titles;
+    case Kind::Question:
+        return Section::Questions;
+    case Kind::Film:
+        return Section::Films;
+    default:
+        return -1;
+    }
+}
 
 QStandardItem *seriesItem(const QString &series)
 {
@@ -84,6 +90,43 @@ CollectionBrowser::CollectionBrowser(AppContext &context, CollectionStore &store
     , m_settings(settings)
     , m_runFilter(std::move(runFilter))
 {
+    m_reader = new CollectionReader(
+        [this](const CollectionReader::Batch &batch) {
+            const int section = sectionOfKind(batch.kind);
+            if (section < 0) {
+                qDeleteAll(batch.items);
+                return;
+            }
+            QStandardItemModel *model = m_library->model(section);
+            if (!batch.items.isEmpty()) {
+                addItems(model, batch.items);
+                if (section == Section::Video && videoAdded)
+                    videoAdded();
+                if (section == Section::Titles && titleAdded)
+                    titleAdded();
+            }
+            if (batch.last) {
+                report(batch.status);
+                m_library->button(section)->setVisible(model->rowCount() > 0);
+            }
+            if (m_library->getCurMediaIdx() == section)
+                m_library->chngmedia(section);
+        },
+        this);
+    connect(m_reader, &CollectionReader::finished, this, &CollectionBrowser::finishLoading);
+}
+
+CollectionBrowser::~CollectionBrowser() = default;
+
+bool CollectionBrowser::isLoading() const
+{
+    return m_reader->isReading();
+}
+
+void CollectionBrowser::searchRan()
+{
+    if (isLoading())
+        m_searchedWhileLoading = true;
 }
 
 bool CollectionBrowser::load(const QStringList &paths)
@@ -148,70 +191,53 @@ void CollectionBrowser::registerCollections()
 
 void CollectionBrowser::loadProduct(const QModelIndex &index)
 {
-    // The row loaders process events, so a second double-click can arrive mid-load; two loads
-    // must never fill the same lists at once, and the one already running wins.
-    if (m_loading || !index.isValid())
-        return;
     const QStandardItemModel *collections = m_library->model(Section::Collections);
+    if (!index.isValid() || index.model() != collections)
+        return;
     const QStandardItem *collection = collections->itemFromIndex(index);
     if (!collection)
         return;
-    m_loading = true;
-    const QString url = slashes(collection->data(Role::ProductUrl).toString());
-    const QString name = collection->text();
-    m_store.initDB(url);
-    m_context.ProductUrl = url;
-    m_openUrl = url;
-    // This collection's own connection: whatever another handler reads meanwhile, the loaders
-    // keep reading this file.
-    NewDB_ORM &db = m_store.db(url);
+    m_openUrl = slashes(collection->data(Role::ProductUrl).toString());
+    m_openName = collection->text();
+    m_store.initDB(m_openUrl);
+    m_context.ProductUrl = m_openUrl;
 
-    auto *heading = formChild<QLabel>(m_form, QStringLiteral("PrjName_Title"));
-    if (heading) {
+    if (auto *heading = formChild<QLabel>(m_form, QStringLiteral("PrjName_Title"))) {
         heading->setStyleSheet(
             QStringLiteral("QLabel {font-size: 15pt; font-weight: normal; font-style: italic;}"));
-        heading->setText(name + QString::fromUtf8("...загружается"));
+        heading->setText(m_openName + QString::fromUtf8("...загружается"));
     }
+    // Whatever another collection put or was putting into the lists goes now; the reader drops
+    // its batches still on their way.
+    m_searchedWhileLoading = false;
+    for (int section : contentSections)
+        m_library->model(section)->clear();
+    m_library->chngmedia(m_library->getCurMediaIdx());
+    m_reader->start(m_openUrl);
+}
 
-    const StoreResult<ProductRow> product = db.product();
-    report(product.status);
-    const QString uin = product.value.Uin;
-
-    EventPump pump;
-    LoadHooks hooks;
-    hooks.beforeRow = [&pump] { return pump(); };
-    using Loader = StoreResult<int> (*)(NewDB_ORM &, QStandardItemModel *, const QString &, const QString &,
-                                        const LoadHooks &);
-    const struct
-    {
-        int section;
-        Loader loader;
-    } steps[] = {{Section::Video, loadVideos}, {Section::Images, loadImages},   {Section::Audio, loadSounds},
-                 {Section::Titles, loadTexts}, {Section::Questions, loadQuizs}, {Section::Films, loadFilms}};
-    for (const auto &step : steps) {
-        QStandardItemModel *model = m_library->model(step.section);
-        model->clear();
-        LoadHooks sectionHooks = hooks;
-        if (step.section == Section::Video && videoAdded)
-            sectionHooks.itemAdded = [this](QStandardItem *) { videoAdded(); };
-        if (step.section == Section::Titles && titleAdded)
-            sectionHooks.itemAdded = [this](QStandardItem *) { titleAdded(); };
-        report(step.loader(db, model, uin, url, sectionHooks).status);
-        m_library->button(step.section)->setVisible(model->rowCount() > 0);
-    }
+void CollectionBrowser::finishLoading(const QString &productUrl)
+{
     loadHTML(QString());
-
+    for (int section : contentSections)
+        m_library->button(section)->setVisible(m_library->model(section)->rowCount() > 0);
     m_form->setWindowTitle(QString::fromUtf8("Ловента (версия ") + m_context.ProdVer + QStringLiteral("): ") +
-                           name);
-    if (heading) {
+                           m_openName);
+    if (auto *heading = formChild<QLabel>(m_form, QStringLiteral("PrjName_Title"))) {
         heading->setStyleSheet(QStringLiteral("QLabel {font-size: 20pt; font-weight: bold;}"));
-        heading->setText(name);
+        heading->setText(m_openName);
     }
     if (auto *menu = formChild<QMenu>(m_form, QStringLiteral("menu_4")))
         menu->setEnabled(true);
     if (auto *info = formChild<QAction>(m_form, QStringLiteral("actionInfo")))
         info->setEnabled(true);
-    m_loading = false;
+    if (m_searchedWhileLoading) {
+        m_searchedWhileLoading = false;
+        m_runFilter();
+    } else {
+        m_library->chngmedia(m_library->getCurMediaIdx());
+    }
+    emit loaded(productUrl);
 }
 
 void CollectionBrowser::loadProductByUIN(const QString &uin)

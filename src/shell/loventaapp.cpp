@@ -1,6 +1,7 @@
 #include "shell/loventaapp.h"
 
 #include <cstdio>
+#include <memory>
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include "common/appcontext.h"
 #include "common/messageseam.h"
 #include "common/screenprovider.h"
+#include "library/collectionbrowser.h"
 #include "remote/udpserver.h"
 #include "shell/mainui.h"
 #include "shell/remotecommands.h"
@@ -120,7 +122,19 @@ std::optional<int> LoventaApp::start(const QStringList &arguments)
     if (!m_ui->load(paths))
         return 0;
     handleCommandLine(arguments);
-    startRemoteControl();
+    // The collection start-up opens fills the lists in the background; the remote control starts
+    // once it is in, so that its first command finds the collection open, as a start-up that
+    // waited for the opening would have.
+    CollectionBrowser *browser = m_ui->collections();
+    if (browser->isLoading()) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(browser, &CollectionBrowser::loaded, browser, [this, once] {
+            QObject::disconnect(*once);
+            startRemoteControl();
+        });
+    } else {
+        startRemoteControl();
+    }
     return std::nullopt;
 }
 

@@ -25,7 +25,8 @@ public:
     ~LoventaApp();
 
     // Everything from the style sheet to the command line. Returns an exit code when start-up
-    // ends the program early (no collection installed, the form missing).
+    // ends the program early (no collection installed, the form missing). A collection opened
+    // here is still arriving when start returns; the remote control starts when it is in.
     std::optional<int> start(const QStringList &arguments);
     // Runs the event loop, then stops the remote control; returns the loop's exit code.
     int exec();

@@ -256,6 +256,7 @@ int MainUi::getCurMediaIdx() const
 
 QString MainUi::lviewFilter()
 {
+    m_collections->searchRan();
     return m_search->lviewFilter();
 }
 

@@ -185,6 +185,27 @@ int insertSorted(QStandardItemModel *model, QStandardItem *item)
     return row;
 }
 
+void addItems(QStandardItemModel *model, const QList<QStandardItem *> &items)
+{
+    if (model->sortRole() != Role::Series)
+        model->setSortRole(Role::Series);
+    // Items without role 42 sort after everything and keep their order, so a run of them goes
+    // to the end in one insertion; an item with a series finds its place one by one.
+    QList<QStandardItem *> run;
+    for (QStandardItem *item : items) {
+        if (!item->data(Role::Series).isValid()) {
+            run << item;
+            continue;
+        }
+        if (!run.isEmpty())
+            model->invisibleRootItem()->appendRows(run);
+        run.clear();
+        insertSorted(model, item);
+    }
+    if (!run.isEmpty())
+        model->invisibleRootItem()->appendRows(run);
+}
+
 QStandardItem *addItm(QStandardItemModel *model, const ItemFields &fields)
 {
     if (model->sortRole() != Role::Series)

@@ -35,6 +35,11 @@ QStandardItem *makeItm(const ItemFields &fields);
 // the model).
 QStandardItem *addItm(QStandardItemModel *model, const ItemFields &fields);
 
+// Puts items into model at the places addItm gives them, and takes them; a run of items without
+// role 42 (every content item) goes in with one insertion, so a batch of a large collection costs
+// one rowsInserted.
+void addItems(QStandardItemModel *model, const QList<QStandardItem *> &items);
+
 // Inserts item at its stable sorted place by role 42 and returns the row; model takes it.
 int insertSorted(QStandardItemModel *model, QStandardItem *item);
 

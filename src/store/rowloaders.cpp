@@ -1,6 +1,5 @@
 #include "store/rowloaders.h"
 
-#include <QPointer>
 #include <QStandardItemModel>
 #include <QStringList>
 
@@ -39,41 +38,45 @@ ItemFields contentFields(int kind, const QString &uin, const QString &productUin
     return f;
 }
 
-// Runs the shared loop: rows are already in memory; build and add one item per row.
+// Runs the shared loop: rows are already in memory; build one item per row for the sink.
 template <typename Row, typename Build>
-StoreResult<int> addRows(const StoreResult<QVector<Row>> &rows, QStandardItemModel *model,
-                         const LoadHooks &hooks, bool processEvents, Build build)
+StoreResult<int> buildItems(const StoreResult<QVector<Row>> &rows, const ItemSink &sink,
+                            const LoadHooks &hooks, Build build)
 {
     StoreResult<int> result;
     result.status = rows.status;
-    if (!rows.ok() || !model)
+    if (!rows.ok())
         return result;
-    // Events processed in the hook may delete the model (the window closing); stop then.
-    const QPointer<QStandardItemModel> guard(model);
     for (const Row &row : rows.value) {
-        if (processEvents && hooks.beforeRow && !hooks.beforeRow()) {
+        if (hooks.beforeRow && !hooks.beforeRow()) {
             result.status = StoreStatus::failure(StoreError::Cancelled, QStringLiteral("loading cancelled"));
-            return result;
-        }
-        if (!guard) {
-            result.status = StoreStatus::failure(StoreError::Cancelled, QStringLiteral("model deleted"));
             return result;
         }
         std::optional<ItemFields> fields = build(row);
         if (!fields)
             continue;
-        QStandardItem *item = addItm(model, *fields);
+        QStandardItem *item = makeItm(*fields);
         ++result.value;
-        if (hooks.itemAdded)
-            hooks.itemAdded(item);
+        if (sink)
+            sink(item);
+        else
+            delete item;
     }
     return result;
 }
 
 } // namespace
 
-StoreResult<ProductRow> loadProducts(NewDB_ORM &db, QStandardItemModel *model, const QString &productUrl,
-                                     const LoadHooks &hooks)
+ItemSink intoModel(QStandardItemModel *model)
+{
+    return [model](QStandardItem *item) {
+        if (model->sortRole() != Role::Series)
+            model->setSortRole(Role::Series);
+        insertSorted(model, item);
+    };
+}
+
+StoreResult<ProductRow> loadProducts(NewDB_ORM &db, QStandardItemModel *model, const QString &productUrl)
 {
     StoreResult<ProductRow> result = db.product();
     if (!result.ok() || !model)
@@ -89,17 +92,15 @@ StoreResult<ProductRow> loadProducts(NewDB_ORM &db, QStandardItemModel *model, c
     f.bcolor = textValue(p.BColor);
     f.scolor = textValue(p.SColor);
     f.ProductUrl = slashed(productUrl);
-    QStandardItem *item = addItm(model, f);
-    if (hooks.itemAdded)
-        hooks.itemAdded(item);
+    addItm(model, f);
     return result;
 }
 
-StoreResult<int> loadVideos(NewDB_ORM &db, QStandardItemModel *model, const QString &productUin,
+StoreResult<int> loadVideos(NewDB_ORM &db, const ItemSink &sink, const QString &productUin,
                             const QString &productUrl, const LoadHooks &hooks)
 {
     const QString url = slashed(productUrl);
-    return addRows(db.videos(), model, hooks, true, [&](const VideoRow &r) -> std::optional<ItemFields> {
+    return buildItems(db.videos(), sink, hooks, [&](const VideoRow &r) -> std::optional<ItemFields> {
         ItemFields f = contentFields(Kind::VideoFragment, r.Uin, productUin, url);
         f.Title = titleText(r.Title);
         f.Icon = imgData2QIcon(r.Cover);
@@ -112,11 +113,11 @@ StoreResult<int> loadVideos(NewDB_ORM &db, QStandardItemModel *model, const QStr
     });
 }
 
-StoreResult<int> loadFilms(NewDB_ORM &db, QStandardItemModel *model, const QString &productUin,
+StoreResult<int> loadFilms(NewDB_ORM &db, const ItemSink &sink, const QString &productUin,
                            const QString &productUrl, const LoadHooks &hooks)
 {
     const QString url = slashed(productUrl);
-    return addRows(db.films(), model, hooks, false, [&](const FilmRow &r) -> std::optional<ItemFields> {
+    return buildItems(db.films(), sink, hooks, [&](const FilmRow &r) -> std::optional<ItemFields> {
         ItemFields f = contentFields(Kind::Film, r.Uin, productUin, url);
         f.Title = titleText(r.Title);
         f.Icon = imgData2QIcon(r.Cover);
@@ -129,11 +130,11 @@ StoreResult<int> loadFilms(NewDB_ORM &db, QStandardItemModel *model, const QStri
     });
 }
 
-StoreResult<int> loadImages(NewDB_ORM &db, QStandardItemModel *model, const QString &productUin,
+StoreResult<int> loadImages(NewDB_ORM &db, const ItemSink &sink, const QString &productUin,
                             const QString &productUrl, const LoadHooks &hooks)
 {
     const QString url = slashed(productUrl);
-    return addRows(db.images(), model, hooks, true, [&](const ImageRow &r) -> std::optional<ItemFields> {
+    return buildItems(db.images(), sink, hooks, [&](const ImageRow &r) -> std::optional<ItemFields> {
         ItemFields f = contentFields(Kind::Image, r.Uin, productUin, url);
         f.Title = titleText(r.Title);
         f.Icon = imgData2QIcon(r.Cover);
@@ -141,11 +142,11 @@ StoreResult<int> loadImages(NewDB_ORM &db, QStandardItemModel *model, const QStr
     });
 }
 
-StoreResult<int> loadSounds(NewDB_ORM &db, QStandardItemModel *model, const QString &productUin,
+StoreResult<int> loadSounds(NewDB_ORM &db, const ItemSink &sink, const QString &productUin,
                             const QString &productUrl, const LoadHooks &hooks)
 {
     const QString url = slashed(productUrl);
-    return addRows(db.audios(), model, hooks, true, [&](const AudioRow &r) -> std::optional<ItemFields> {
+    return buildItems(db.audios(), sink, hooks, [&](const AudioRow &r) -> std::optional<ItemFields> {
         ItemFields f = contentFields(Kind::AudioFragment, r.Uin, productUin, url);
         f.Title = titleText(r.Title);
         f.Icon = imgData2QIcon(r.Cover);
@@ -157,11 +158,11 @@ StoreResult<int> loadSounds(NewDB_ORM &db, QStandardItemModel *model, const QStr
     });
 }
 
-StoreResult<int> loadTexts(NewDB_ORM &db, QStandardItemModel *model, const QString &productUin,
+StoreResult<int> loadTexts(NewDB_ORM &db, const ItemSink &sink, const QString &productUin,
                            const QString &productUrl, const LoadHooks &hooks)
 {
     const QString url = slashed(productUrl);
-    return addRows(db.texts(), model, hooks, true, [&](const TextRow &r) -> std::optional<ItemFields> {
+    return buildItems(db.texts(), sink, hooks, [&](const TextRow &r) -> std::optional<ItemFields> {
         ItemFields f = contentFields(Kind::Title, r.Uin, productUin, url);
         f.Title = titleText(r.TextDescription);
         f.bcolor = textValue(r.BGColor);
@@ -170,11 +171,11 @@ StoreResult<int> loadTexts(NewDB_ORM &db, QStandardItemModel *model, const QStri
     });
 }
 
-StoreResult<int> loadQuizs(NewDB_ORM &db, QStandardItemModel *model, const QString &productUin,
+StoreResult<int> loadQuizs(NewDB_ORM &db, const ItemSink &sink, const QString &productUin,
                            const QString &productUrl, const LoadHooks &hooks)
 {
     const QString url = slashed(productUrl);
-    return addRows(db.quizzes(), model, hooks, true, [&](const QuizRow &r) -> std::optional<ItemFields> {
+    return buildItems(db.quizzes(), sink, hooks, [&](const QuizRow &r) -> std::optional<ItemFields> {
         if (r.Answers_Type && *r.Answers_Type == -1)
             return std::nullopt;
         ItemFields f = contentFields(Kind::Question, r.Uin, productUin, url);
@@ -188,4 +189,24 @@ StoreResult<int> loadQuizs(NewDB_ORM &db, QStandardItemModel *model, const QStri
             f.Answers_Type = static_cast<int>(*r.Answers_Type);
         return f;
     });
+}
+
+RowLoader rowLoader(int kind)
+{
+    switch (kind) {
+    case Kind::VideoFragment:
+        return loadVideos;
+    case Kind::AudioFragment:
+        return loadSounds;
+    case Kind::Image:
+        return loadImages;
+    case Kind::Title:
+        return loadTexts;
+    case Kind::Question:
+        return loadQuizs;
+    case Kind::Film:
+        return loadFilms;
+    default:
+        return nullptr;
+    }
 }

@@ -16,6 +16,7 @@
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
 #include "store/itemroles.h"
+#include "windowfixture.h"
 
 class TestLviewFilter : public QObject
 {
@@ -108,6 +109,7 @@ void TestLviewFilter::start()
 {
     m_app = new LoventaApp(m_analyser.get(), m_dir->path());
     QCOMPARE(m_app->start({}), std::nullopt);
+    QVERIFY(waitUntilLoaded(m_app->ui()->collections()));
 }
 
 // "1" for a shown row, "0" for a hidden one, in model order.
@@ -305,6 +307,7 @@ void TestLviewFilter::reopeningShowsAllRows()
     start();
     search(QString::fromUtf8("кошка"));
     m_app->ui()->loadProductByUIN(QStringLiteral("U1"));
+    QVERIFY(waitUntilLoaded(m_app->ui()->collections()));
     QCOMPARE(visibleRows(Section::Video), QStringLiteral("11"));
 }
 

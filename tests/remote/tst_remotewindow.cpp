@@ -27,6 +27,7 @@
 #include "remote/udpserver.h"
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
+#include "windowfixture.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ bool TestRemoteWindow::start()
 {
     delete m_app;
     m_app = new LoventaApp(nullptr, m_dir->path());
-    return !m_app->start({}).has_value();
+    return !m_app->start({}).has_value() && waitUntilLoaded(m_app->ui()->collections());
 }
 
 std::optional<QByteArray> TestRemoteWindow::ask(const QByteArray &datagram)

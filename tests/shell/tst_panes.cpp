@@ -18,6 +18,7 @@
 #include "shell/mainui.h"
 #include "shell/panecontroller.h"
 #include "store/collectionstore.h"
+#include "windowfixture.h"
 
 // Catches the mailto link the program hands to the desktop.
 class MailCatcher : public QObject
@@ -94,7 +95,10 @@ std::optional<int> TestPanes::start()
 {
     delete m_app;
     m_app = new LoventaApp(nullptr, m_dir->path());
-    return m_app->start({});
+    const std::optional<int> code = m_app->start({});
+    if (!code && !waitUntilLoaded(m_app->ui()->collections()))
+        qWarning("the collection did not finish loading");
+    return code;
 }
 
 static QString fileText(const QString &path)
@@ -236,6 +240,7 @@ void TestPanes::aboutShowsTheOpenCollection()
     QCOMPARE(shown, QString());
 
     m_app->ui()->loadProductByUIN(QStringLiteral("U1"));
+    QVERIFY(waitUntilLoaded(m_app->ui()->collections()));
     // Playing an item of the other collection reads that collection, and may make it current.
     CollectionStore &store = m_app->store();
     store.initDB(secondPath);
@@ -245,6 +250,7 @@ void TestPanes::aboutShowsTheOpenCollection()
     QVERIFY2(shown.contains(QString::fromUtf8("Пособие")), qPrintable(shown));
 
     m_app->ui()->loadProductByUIN(QStringLiteral("U2"));
+    QVERIFY(waitUntilLoaded(m_app->ui()->collections()));
     child<QAction>("actionInfo")->trigger();
     QCOMPARE(shown, QString::fromUtf8("Второе пособие"));
 }

@@ -19,6 +19,7 @@
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
 #include "store/itemroles.h"
+#include "windowfixture.h"
 
 namespace {
 
@@ -153,7 +154,11 @@ QString TestStartup::addCollection(const QString &file, const FixtureCollection 
 std::optional<int> TestStartup::start(const QStringList &args)
 {
     m_app = new LoventaApp(nullptr, m_dir->path());
-    return m_app->start(args);
+    const std::optional<int> code = m_app->start(args);
+    // The collection that start-up opens arrives in the background.
+    if (!code && !waitUntilLoaded(m_app->ui()->collections()))
+        qWarning("the collection did not finish loading");
+    return code;
 }
 
 QString TestStartup::text(const char *label) const

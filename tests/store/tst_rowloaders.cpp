@@ -27,7 +27,8 @@ private slots:
     void brokenTableListsNothing();
     void hostileFilmUins_data();
     void hostileFilmUins();
-    void hooksMayCancel();
+    void everyLoaderMayBeCancelled_data();
+    void everyLoaderMayBeCancelled();
 
 private:
     void makeCollection();
@@ -77,10 +78,15 @@ void TstRowLoaders::makeCollection()
                            QStringLiteral("0:00:03"), QStringLiteral("0:00:03"), cover, QByteArray("ID3"),
                            QStringLiteral("Соловей")})
                 .ok());
+    QVERIFY(w.insertAudio({QStringLiteral("a2"), QStringLiteral("Дождь"), {}, {}, {}, {}, {}, {}}).ok());
     QVERIFY(w.insertImage({QStringLiteral("i1"), QStringLiteral("Байкал"), cover}).ok());
+    QVERIFY(w.insertImage({QStringLiteral("i2"), QStringLiteral("Тундра"), {}}).ok());
     QVERIFY(w.insertText({QStringLiteral("t1"), QStringLiteral("<b>Тайга</b>"), QStringLiteral("Учебник"),
                           QStringLiteral("#FFFFFF")})
                 .ok());
+    QVERIFY(w.insertText({QStringLiteral("t2"), QStringLiteral("Степь"), {}, {}}).ok());
+    QVERIFY(w.insertQuiz({QStringLiteral("q1"), QStringLiteral("Где?"), QStringLiteral("а\nб"), {}, 1}).ok());
+    QVERIFY(w.insertQuiz({QStringLiteral("q2"), QStringLiteral("Когда?"), {}, {}, {}}).ok());
     QVERIFY(w.commit().ok());
 }
 
@@ -126,7 +132,7 @@ void TstRowLoaders::quizRule()
         QVERIFY(w.commit().ok());
     }
     QStandardItemModel model;
-    const StoreResult<int> loaded = loadQuizs(*m_orm, &model, QStringLiteral("P-1"), m_db, LoadHooks{});
+    const StoreResult<int> loaded = loadQuizs(*m_orm, intoModel(&model), QStringLiteral("P-1"), m_db);
     QVERIFY(loaded.ok());
     QCOMPARE(model.rowCount(), listed ? 2 : 1);
     QCOMPARE(loaded.value, model.rowCount());
@@ -152,17 +158,28 @@ void TstRowLoaders::videosCarryTheirRecord()
     QStandardItemModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     int before = 0;
+    bool askedFirst = true;
     QList<QStandardItem *> added;
+    const ItemSink sink = intoModel(&model);
     LoadHooks hooks;
     hooks.beforeRow = [&] {
+        // Every row is asked about before its item exists.
+        askedFirst = askedFirst && added.size() == before;
         ++before;
         return true;
     };
-    hooks.itemAdded = [&](QStandardItem *item) { added << item; };
-    const StoreResult<int> loaded = loadVideos(*m_orm, &model, QStringLiteral("P-1"), m_db, hooks);
+    const StoreResult<int> loaded = loadVideos(
+        *m_orm,
+        [&](QStandardItem *item) {
+            added << item;
+            sink(item);
+        },
+        QStringLiteral("P-1"), m_db, hooks);
     QVERIFY2(loaded.ok(), qPrintable(loaded.status.message));
+    QCOMPARE(loaded.value, 3);
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(before, 3);
+    QVERIFY(askedFirst);
     QCOMPARE(added.size(), 3);
     QCOMPARE(added.at(2), model.item(2));
 
@@ -190,8 +207,7 @@ void TstRowLoaders::videosCarryTheirRecord()
     QCOMPARE(v3->toolTip(), QStringLiteral("<FONT></FONT>"));
 
     QStandardItemModel films;
-    QVERIFY(loadFilms(*m_orm, &films, QStringLiteral("P-1"), m_db, hooks).ok());
-    QCOMPARE(before, 3); // films do not process events
+    QVERIFY(loadFilms(*m_orm, intoModel(&films), QStringLiteral("P-1"), m_db).ok());
     QCOMPARE(films.rowCount(), 2);
     QVERIFY(films.item(0)->isEnabled());
     QVERIFY(!films.item(1)->isEnabled());
@@ -207,9 +223,9 @@ void TstRowLoaders::everyKindGetsItsRoles()
 {
     makeCollection();
     QStandardItemModel audio, images, texts;
-    QVERIFY(loadSounds(*m_orm, &audio, QStringLiteral("P-1"), m_db).ok());
-    QVERIFY(loadImages(*m_orm, &images, QStringLiteral("P-1"), m_db).ok());
-    QVERIFY(loadTexts(*m_orm, &texts, QStringLiteral("P-1"), m_db).ok());
+    QVERIFY(loadSounds(*m_orm, intoModel(&audio), QStringLiteral("P-1"), m_db).ok());
+    QVERIFY(loadImages(*m_orm, intoModel(&images), QStringLiteral("P-1"), m_db).ok());
+    QVERIFY(loadTexts(*m_orm, intoModel(&texts), QStringLiteral("P-1"), m_db).ok());
     const QStandardItem *a = audio.item(0);
     QCOMPARE(a->data(Role::MType).toInt(), int(Kind::AudioFragment));
     QCOMPARE(a->data(Role::TimeOut).toString(), QStringLiteral("0:00:03"));
@@ -270,8 +286,10 @@ void TstRowLoaders::brokenTableListsNothing()
     f.close();
     NewDB_ORM db(junk);
     QStandardItemModel model;
-    QCOMPARE(loadVideos(db, &model, QStringLiteral("P"), junk).status.error, StoreError::NotADatabase);
-    QCOMPARE(loadQuizs(db, &model, QStringLiteral("P"), junk).status.error, StoreError::NotADatabase);
+    QCOMPARE(loadVideos(db, intoModel(&model), QStringLiteral("P"), junk).status.error,
+             StoreError::NotADatabase);
+    QCOMPARE(loadQuizs(db, intoModel(&model), QStringLiteral("P"), junk).status.error,
+             StoreError::NotADatabase);
     QCOMPARE(loadProducts(db, &model, junk).status.error, StoreError::NotADatabase);
     QCOMPARE(model.rowCount(), 0);
 }
@@ -302,8 +320,8 @@ void TstRowLoaders::hostileFilmUins()
                 .ok());
     QVERIFY(w.commit().ok());
     QStandardItemModel videos, films;
-    QVERIFY(loadVideos(*m_orm, &videos, QStringLiteral("P"), m_db).ok());
-    QVERIFY(loadFilms(*m_orm, &films, QStringLiteral("P"), m_db).ok());
+    QVERIFY(loadVideos(*m_orm, intoModel(&videos), QStringLiteral("P"), m_db).ok());
+    QVERIFY(loadFilms(*m_orm, intoModel(&films), QStringLiteral("P"), m_db).ok());
     for (const QStandardItem *item : {videos.item(0), films.item(0)}) {
         QVERIFY(!item->isEnabled());
         QVERIFY(!item->isSelectable());
@@ -311,25 +329,35 @@ void TstRowLoaders::hostileFilmUins()
     QCOMPARE(filmFilePath(m_db, film), QString());
 }
 
-void TstRowLoaders::hooksMayCancel()
+void TstRowLoaders::everyLoaderMayBeCancelled_data()
 {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("videos") << int(Kind::VideoFragment);
+    QTest::newRow("images") << int(Kind::Image);
+    QTest::newRow("sounds") << int(Kind::AudioFragment);
+    QTest::newRow("titles") << int(Kind::Title);
+    QTest::newRow("questions") << int(Kind::Question);
+    QTest::newRow("films") << int(Kind::Film);
+}
+
+void TstRowLoaders::everyLoaderMayBeCancelled()
+{
+    QFETCH(int, kind);
     makeCollection();
-    QStandardItemModel model;
+    const RowLoader loader = rowLoader(kind);
+    QVERIFY(loader);
+    QList<QStandardItem *> items;
     int calls = 0;
     LoadHooks hooks;
-    hooks.beforeRow = [&] { return ++calls < 3; };
-    const StoreResult<int> loaded = loadVideos(*m_orm, &model, QStringLiteral("P-1"), m_db, hooks);
+    // A long list stops at the row where its collection stops being wanted.
+    hooks.beforeRow = [&] { return ++calls < 2; };
+    const StoreResult<int> loaded = loader(
+        *m_orm, [&](QStandardItem *item) { items << item; }, QStringLiteral("P-1"), m_db, hooks);
     QCOMPARE(loaded.status.error, StoreError::Cancelled);
-    QCOMPARE(model.rowCount(), 2);
-    QCOMPARE(model.item(1)->data(Role::UIN).toString(), QStringLiteral("v2"));
-
-    auto *doomed = new QStandardItemModel;
-    hooks.beforeRow = [&] {
-        delete doomed;
-        return true;
-    };
-    QCOMPARE(loadImages(*m_orm, doomed, QStringLiteral("P-1"), m_db, hooks).status.error,
-             StoreError::Cancelled);
+    QCOMPARE(calls, 2);
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.first()->data(Role::MType), QVariant(kind));
+    qDeleteAll(items);
 }
 
 QTEST_MAIN(TstRowLoaders)
