@@ -1,5 +1,6 @@
 #include "common/paintrules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCache>
@@ -47,4 +48,38 @@ QColor rowColour(int kind, const QVariant &scolor)
 {
     const QColor own(scolor.toString());
     return own.isValid() ? own : kindColour(kind);
+}
+
+namespace {
+
+double relativeLuminance(const QColor &colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
+constexpr double readableContrast = 4.5;
+
+} // namespace
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableInk(const QColor &fill, const QColor &preferred, const QColor &other)
+{
+    if (contrastRatio(fill, preferred) >= readableContrast)
+        return preferred;
+    if (contrastRatio(fill, other) >= readableContrast)
+        return other;
+    // One of black and white always reaches 4.5:1 on an opaque colour.
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return contrastRatio(fill, black) >= contrastRatio(fill, white) ? black : white;
 }

@@ -28,3 +28,12 @@ QString shownDuration(const QVariant &dtime);
 // The colour of a collection row: its own SColor text when that names a colour, else the kind's
 // colour.
 QColor rowColour(int kind, const QVariant &scolor);
+
+// The contrast ratio of two colours as the accessibility guidelines (WCAG 2) define it: from 1
+// (the same luminance) to 21 (black on white). Alpha is ignored.
+double contrastRatio(const QColor &a, const QColor &b);
+
+// The colour to write with on a fill: preferred where it reads well there (4.5:1 or more), else
+// other where that does, else black or white, whichever stands out more. A selected row is filled
+// with a pastel or a collection's own colour, and a projector washes out anything less.
+QColor readableInk(const QColor &fill, const QColor &preferred, const QColor &other);

@@ -57,10 +57,14 @@ void LibraryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QRect r = option.rect;
     const int kind = index.data(Role::MType).toInt();
     const QColor accent = accentColour(kind, index);
-    const bool selected = option.state & QStyle::State_Selected;
-    const QColor ink = selected ? option.palette.base().color() : option.palette.text().color();
+    const bool filled = (option.state & QStyle::State_Selected) && accent.isValid();
+    // On the fill the list's base colour is the usual ink (dark on pastels in the dark theme); the
+    // light theme's white base would vanish there, so its text colour takes over.
+    const QColor ink = filled
+                           ? readableInk(accent, option.palette.base().color(), option.palette.text().color())
+                           : option.palette.text().color();
 
-    if (selected && accent.isValid())
+    if (filled)
         painter->fillRect(r, accent);
 
     painter->setPen(ink);
@@ -78,12 +82,12 @@ void LibraryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     const QString glyph = kindGlyph(kind);
     if (!glyph.isEmpty()) {
-        painter->setPen(selected ? option.palette.base().color() : accent);
+        painter->setPen(filled ? ink : accent);
         painter->setFont(m_iconFont);
         painter->drawText(r.adjusted(0, 0, -5, -5), Qt::AlignTrailing | Qt::AlignBottom, glyph);
     }
 
-    paintThumbnail(painter, r, index, accent, selected);
+    paintThumbnail(painter, r, index, accent, option.state & QStyle::State_Selected);
     painter->restore();
 }
 

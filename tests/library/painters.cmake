@@ -4,3 +4,5 @@ loventa_add_test(tst_painters
 loventa_add_test(tst_paintrules
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_paintrules.cpp
   LIBS loventa_common loventa_scenario)
+# The readability check paints under the palettes of the real style sheets beside the test.
+add_dependencies(tst_painters loventa_data)

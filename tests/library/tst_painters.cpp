@@ -9,8 +9,10 @@
 #include <QStyledItemDelegate>
 
 #include "common/appfonts.h"
+#include "common/paintrules.h"
 #include "library/mediaitemdelegate.h"
 #include "library/prjmediaitemdelegate.h"
+#include "library/qmedialistview.h"
 #include "library/textmediaitemdelegate.h"
 #include "scenario/scnsitemdelegate.h"
 #include "store/itemroles.h"
@@ -91,6 +93,8 @@ private slots:
     void collectionColourWins_data();
     void collectionColourWins();
     void glyphInKindColourUnlessSelected();
+    void selectedTextReadableInBothThemes_data();
+    void selectedTextReadableInBothThemes();
     void landscapeCoverCutToCentredSquare();
     void portraitCoverAtLeftOfSquare();
     void markupAndSpacesDrawnAsPlainText_data();
@@ -268,12 +272,92 @@ void TestPainters::glyphInKindColourUnlessSelected()
         for (int x = glyphArea.left(); x <= glyphArea.right(); ++x)
             inKind += near(plain.pixelColor(x, y), kind, 2);
     QVERIFY(inKind > 30);
+    // Selected, the glyph stands out from the kind's fill as the title does.
     const QImage selected = render(delegate, index, rowSize, true);
-    int inBase = 0;
+    int readable = 0;
     for (int y = glyphArea.top(); y <= glyphArea.bottom(); ++y)
         for (int x = glyphArea.left(); x <= glyphArea.right(); ++x)
-            inBase += near(selected.pixelColor(x, y), base, 2);
-    QVERIFY(inBase > 30);
+            readable += contrastRatio(selected.pixelColor(x, y), kind) >= 4.5;
+    QVERIFY(readable > 30);
+}
+
+void TestPainters::selectedTextReadableInBothThemes_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("painter");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("ownColour");
+    const struct
+    {
+        const char *name;
+        const char *painter;
+        int kind;
+        const char *colour;
+    } rows[] = {{"video fragment", "media", Kind::VideoFragment, ""},
+                {"audio fragment", "media", Kind::AudioFragment, ""},
+                {"image", "media", Kind::Image, ""},
+                {"HTML material", "media", Kind::Html, ""},
+                {"title", "text", Kind::Title, ""},
+                {"question", "text", Kind::Question, ""},
+                {"series", "text", Kind::Series, ""},
+                {"film", "prj", Kind::Film, ""},
+                {"collection", "prj", Kind::Collection, ""},
+                {"collection in navy", "prj", Kind::Collection, "#123456"},
+                {"collection in mid grey", "prj", Kind::Collection, "#808080"}};
+    for (const char *theme : {"QTDark", "QTLight"}) {
+        for (const auto &row : rows)
+            QTest::addRow("%s: %s", theme, row.name)
+                << QString::fromLatin1(theme) << QString::fromLatin1(row.painter) << row.kind
+                << QString::fromLatin1(row.colour);
+    }
+}
+
+void TestPainters::selectedTextReadableInBothThemes()
+{
+    QFETCH(QString, theme);
+    QFETCH(QString, painter);
+    QFETCH(int, kind);
+    QFETCH(QString, ownColour);
+    QFile sheet(QCoreApplication::applicationDirPath() + QStringLiteral("/css/") + theme +
+                QStringLiteral(".css"));
+    QVERIFY2(sheet.open(QIODevice::ReadOnly), qPrintable(sheet.fileName()));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    // The palette a library list passes to its painter under the theme.
+    QMediaListView view(m_fonts);
+    view.ensurePolished();
+    QPalette palette = view.palette();
+    qApp->setStyleSheet(QString());
+
+    const auto delegate = this->painter(painter);
+    QStandardItem *item = addItem(kind, QStringLiteral("Клетка растения"));
+    if (!ownColour.isEmpty())
+        item->setData(ownColour, Role::scolor);
+    item->setData(QStringLiteral("0:01:05"), Role::dtime);
+    QImage image(rowSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(palette.base().color());
+    QStyleOptionViewItem option;
+    option.rect = QRect(QPoint(0, 0), rowSize);
+    option.state = QStyle::State_Enabled | QStyle::State_Selected;
+    option.palette = palette;
+    QPainter p(&image);
+    delegate->paint(&p, option, item->index());
+    p.end();
+
+    const QColor fill = image.pixelColor(2, 2);
+    // The strongest pixels of the strokes carry the ink itself; edges only blend it into the fill.
+    const auto strongest = [&](const QRect &area) {
+        double best = 1;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                best = qMax(best, contrastRatio(image.pixelColor(x, y), fill));
+        return best;
+    };
+    const int titleLeft = painter == QLatin1String("text") ? 20 : 150;
+    const double title = strongest(QRect(titleLeft, 24, 200, rowSize.height() - 48));
+    QVERIFY2(title >= 4.5, qPrintable(QStringLiteral("title %1:1 on %2").arg(title).arg(fill.name())));
+    const double duration = strongest(QRect(rowSize.width() - 160, rowSize.height() - 40, 100, 30));
+    QVERIFY2(duration >= 4.5,
+             qPrintable(QStringLiteral("duration %1:1 on %2").arg(duration).arg(fill.name())));
 }
 
 void TestPainters::landscapeCoverCutToCentredSquare()

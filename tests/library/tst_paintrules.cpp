@@ -22,6 +22,10 @@ private slots:
     void longCaptionIsCutBeforeWordsAre();
     void halvesRoundToEven_data();
     void halvesRoundToEven();
+    void contrastRatios_data();
+    void contrastRatios();
+    void inkOnFill_data();
+    void inkOnFill();
 };
 
 void TestPaintRules::chekHtmlFindsElements_data()
@@ -194,6 +198,57 @@ void TestPaintRules::halvesRoundToEven()
     QFETCH(double, x);
     QFETCH(int, rounded);
     QCOMPARE(roundHalfEven(x), rounded);
+}
+
+void TestPaintRules::contrastRatios_data()
+{
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("either way round") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::newRow("same colour") << QColor(0xE1, 0x6F, 0x7C) << QColor(0xE1, 0x6F, 0x7C) << 1.0;
+    // Grey #777777 on white is the textbook case just short of 4.5:1.
+    QTest::newRow("mid grey on white") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
+    QTest::newRow("white on the video pastel") << QColor(Qt::white) << QColor(0xE1, 0x6F, 0x7C) << 3.10;
+}
+
+void TestPaintRules::contrastRatios()
+{
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QVERIFY2(qAbs(contrastRatio(a, b) - ratio) < 0.01, qPrintable(QString::number(contrastRatio(a, b))));
+}
+
+void TestPaintRules::inkOnFill_data()
+{
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QColor>("preferred");
+    QTest::addColumn<QColor>("other");
+    QTest::addColumn<QColor>("ink");
+    const QColor darkBase(0x1b, 0x1e, 0x21);
+    const QColor lightText(0xef, 0xf0, 0xf1);
+    const QColor white(Qt::white);
+    const QColor darkText(0x1f, 0x23, 0x28);
+    QTest::newRow("dark theme, pastel: base")
+        << QColor(0xE1, 0x6F, 0x7C) << darkBase << lightText << darkBase;
+    QTest::newRow("dark theme, navy collection: text")
+        << QColor(0x12, 0x34, 0x56) << darkBase << lightText << lightText;
+    QTest::newRow("light theme, pastel: text") << QColor(0x7C, 0xEA, 0x9C) << white << darkText << darkText;
+    QTest::newRow("neither reads: the better of black and white")
+        << QColor(0x80, 0x80, 0x80) << QColor(0x70, 0x70, 0x70) << QColor(0x90, 0x90, 0x90)
+        << QColor(Qt::black);
+}
+
+void TestPaintRules::inkOnFill()
+{
+    QFETCH(QColor, fill);
+    QFETCH(QColor, preferred);
+    QFETCH(QColor, other);
+    QFETCH(QColor, ink);
+    QCOMPARE(readableInk(fill, preferred, other).name(), ink.name());
+    QVERIFY(contrastRatio(fill, readableInk(fill, preferred, other)) >= 4.5);
 }
 
 QTEST_GUILESS_MAIN(TestPaintRules)
