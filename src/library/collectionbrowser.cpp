@@ -17,6 +17,7 @@
 #include "common/appcontext.h"
 #include "common/formchild.h"
 #include "common/messageseam.h"
+#include "library/collectionheading.h"
 #include "library/librarypane.h"
 #include "store/collectionreader.h"
 #include "store/collectionstore.h"
@@ -205,7 +206,7 @@ void CollectionBrowser::loadProduct(const QModelIndex &index)
     if (auto *heading = formChild<QLabel>(m_form, QStringLiteral("PrjName_Title"))) {
         heading->setStyleSheet(
             QStringLiteral("QLabel {font-size: 15pt; font-weight: normal; font-style: italic;}"));
-        heading->setText(m_openName + QString::fromUtf8("...загружается"));
+        setCollectionHeading(heading, m_openName, QString::fromUtf8("...загружается"));
     }
     // Whatever another collection put or was putting into the lists goes now; the reader drops
     // its batches still on their way.
@@ -225,7 +226,7 @@ void CollectionBrowser::finishLoading(const QString &productUrl)
                            m_openName);
     if (auto *heading = formChild<QLabel>(m_form, QStringLiteral("PrjName_Title"))) {
         heading->setStyleSheet(QStringLiteral("QLabel {font-size: 20pt; font-weight: bold;}"));
-        heading->setText(m_openName);
+        setCollectionHeading(heading, m_openName);
     }
     if (auto *menu = formChild<QMenu>(m_form, QStringLiteral("menu_4")))
         menu->setEnabled(true);

@@ -1,0 +1,110 @@
+#include <QtTest>
+
+#include <QLabel>
+
+#include "common/appfonts.h"
+#include "library/collectionheading.h"
+
+namespace {
+
+const QString longName =
+    QString::fromUtf8("Природа России: растения, животные и грибы лесов, степей, тундры и "
+                      "пустынь нашей большой страны от Калининграда до Камчатки");
+
+} // namespace
+
+class TestLibraryViews : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void headingLines_data();
+    void headingLines();
+    void headingFollowsItsWidth();
+
+private:
+    AppFonts m_fonts;
+};
+
+void TestLibraryViews::initTestCase()
+{
+    if (!m_fonts.load(QCoreApplication::applicationDirPath()))
+        m_fonts = AppFonts::fallback();
+}
+
+void TestLibraryViews::headingLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("short name") << QString::fromUtf8("Природа России") << QString() << 400 << false;
+    QTest::newRow("long name") << longName << QString() << 400 << true;
+    QTest::newRow("long name, wide heading") << longName << QString() << 3000 << false;
+    QTest::newRow("one endless word") << QString(200, QChar(0x436)) << QString() << 400 << true;
+    QTest::newRow("a word a little too long") << QString(25, QChar(0x436)) << QString() << 400 << false;
+    QTest::newRow("loading note stays") << longName << QString::fromUtf8("...загружается") << 400 << true;
+    QTest::newRow("short name loading")
+        << QString::fromUtf8("Природа") << QString::fromUtf8("...загружается") << 400 << false;
+}
+
+void TestLibraryViews::headingLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, suffix);
+    QFETCH(int, width);
+    QFETCH(bool, cut);
+    QFont font = m_fonts.fontMain;
+    font.setPointSize(20);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+
+    bool wasCut = false;
+    const QString shown = cutToLines(text, suffix, font, width, 2, &wasCut);
+    QCOMPARE(wasCut, cut);
+    const QStringList lines = shown.split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() <= 2, qPrintable(shown));
+    for (const QString &line : lines)
+        QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
+    QVERIFY(shown.endsWith(suffix));
+    if (cut) {
+        QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+    } else if (!shown.contains(QLatin1Char('\n'))) {
+        // Left for the label to wrap at its spaces.
+        QCOMPARE(shown, text + suffix);
+    } else {
+        QCOMPARE(QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char(' ')),
+                 QString(text + suffix).remove(QLatin1Char(' ')));
+    }
+}
+
+void TestLibraryViews::headingFollowsItsWidth()
+{
+    QLabel heading;
+    heading.setStyleSheet(QStringLiteral("QLabel {font-size: 20pt; font-weight: bold;}"));
+    heading.resize(420, 200);
+    heading.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&heading));
+    setCollectionHeading(&heading, longName);
+    const int twoLines = 2 * QFontMetrics(heading.font()).lineSpacing();
+    QVERIFY(heading.text() != longName);
+    QCOMPARE(heading.toolTip(), longName);
+    QVERIFY2(heading.heightForWidth(heading.width()) <= twoLines + 4, qPrintable(heading.text()));
+
+    // A wider pane shows the whole name, and then there is nothing to tell in a tool tip.
+    heading.resize(4000, 200);
+    QCOMPARE(heading.text(), longName);
+    QVERIFY(heading.toolTip().isEmpty());
+
+    heading.resize(420, 200);
+    QCOMPARE(heading.toolTip(), longName);
+    // A name that holds markup characters is shown as written.
+    setCollectionHeading(&heading, QStringLiteral("<b>Мир</b>"));
+    QCOMPARE(heading.text(), QStringLiteral("<b>Мир</b>"));
+    QCOMPARE(heading.textFormat(), Qt::PlainText);
+}
+
+QTEST_MAIN(TestLibraryViews)
+#include "tst_libraryviews.moc"
