@@ -1,8 +1,11 @@
 #include "library/qmedialistview.h"
 
+#include <QDrag>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 
+#include "library/dragthumbnail.h"
 #include "library/librarylistsetup.h"
 #include "library/mediaitemdelegate.h"
 
@@ -51,4 +54,30 @@ void QMediaListView::paintEvent(QPaintEvent *event)
     const QRect area = viewport()->rect().adjusted(8, 24, -8, -8);
     painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                      QString::fromUtf8("Ничего не найдено"));
+}
+
+void QMediaListView::startDrag(Qt::DropActions supportedActions)
+{
+    QModelIndexList indexes;
+    const QModelIndexList selected = selectedIndexes();
+    for (const QModelIndex &index : selected) {
+        if (model()->flags(index) & Qt::ItemIsDragEnabled)
+            indexes << index;
+    }
+    if (indexes.isEmpty())
+        return;
+    QMimeData *data = model()->mimeData(indexes);
+    if (!data)
+        return;
+    const QModelIndex shown = indexes.contains(currentIndex()) ? currentIndex() : indexes.first();
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(dragThumbnail(shown, font(), palette(), devicePixelRatioF()));
+    // Below and right of the pointer, so the place where the items will land stays visible.
+    drag->setHotSpot(QPoint(-16, -16));
+    // The model offers copy and move; link, the list's default, falls back to copy.
+    const Qt::DropAction preferred = supportedActions & defaultDropAction() ? defaultDropAction()
+                                     : supportedActions & Qt::CopyAction    ? Qt::CopyAction
+                                                                            : Qt::IgnoreAction;
+    drag->exec(supportedActions, preferred);
 }

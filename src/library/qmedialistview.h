@@ -19,6 +19,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Drags the selected rows with a small thumbnail of one of them beside the pointer instead of
+    // the whole row over the drop point. The list is left as it is, whatever the drop did.
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     bool m_nothingFoundShown = true;

@@ -1,15 +1,29 @@
 #include <QtTest>
 
+#include <QDrag>
 #include <QLabel>
+#include <QMimeData>
+#include <QStandardItemModel>
 
 #include "common/appfonts.h"
 #include "library/collectionheading.h"
+#include "library/dragthumbnail.h"
+#include "library/qmedialistview.h"
+#include "store/itemroles.h"
+#include "store/kinds.h"
 
 namespace {
 
 const QString longName =
     QString::fromUtf8("Природа России: растения, животные и грибы лесов, степей, тундры и "
                       "пустынь нашей большой страны от Калининграда до Камчатки");
+
+QIcon cover(const QSize &size)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::darkGreen);
+    return QIcon(pixmap);
+}
 
 } // namespace
 
@@ -23,6 +37,8 @@ private slots:
     void headingLines_data();
     void headingLines();
     void headingFollowsItsWidth();
+    void dragShowsThumbnailBesideThePointer_data();
+    void dragShowsThumbnailBesideThePointer();
 
 private:
     AppFonts m_fonts;
@@ -104,6 +120,66 @@ void TestLibraryViews::headingFollowsItsWidth()
     setCollectionHeading(&heading, QStringLiteral("<b>Мир</b>"));
     QCOMPARE(heading.text(), QStringLiteral("<b>Мир</b>"));
     QCOMPARE(heading.textFormat(), Qt::PlainText);
+}
+
+void TestLibraryViews::dragShowsThumbnailBesideThePointer_data()
+{
+    QTest::addColumn<QIcon>("icon");
+    QTest::addColumn<bool>("hasCover");
+    QTest::newRow("landscape cover") << cover(QSize(400, 300)) << true;
+    QTest::newRow("portrait cover") << cover(QSize(200, 300)) << true;
+    QTest::newRow("no cover") << QIcon() << false;
+}
+
+void TestLibraryViews::dragShowsThumbnailBesideThePointer()
+{
+    QFETCH(QIcon, icon);
+    QFETCH(bool, hasCover);
+    QStandardItemModel model;
+    for (const char *title :
+         {"Весна: просыпается лес, и в нём поют птицы, журчат ручьи, тает снег", "Лето"}) {
+        auto *item = new QStandardItem(QString::fromUtf8(title));
+        item->setData(Kind::VideoFragment, Role::MType);
+        item->setIcon(icon);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+        model.appendRow(item);
+    }
+    QMediaListView view(m_fonts);
+    view.setModel(&model);
+    view.resize(700, 500);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    // Press on the first row and pull it away, as a hand on the mouse does.
+    const QPoint start = view.visualRect(model.index(0, 0)).center();
+    QWidget *viewport = view.viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
+    // The first move makes the list ready to drag, the next one far enough away starts it.
+    for (const QPoint step : {QPoint(2, 1), QPoint(60, 40)}) {
+        QMouseEvent move(QEvent::MouseMove, start + step, viewport->mapToGlobal(start + step), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, start + QPoint(60, 40));
+
+    // The drag is gone once events run again; until then it tells what it carried.
+    const QDrag *drag = view.findChild<QDrag *>();
+    QVERIFY(drag);
+    QVERIFY(drag->mimeData()->hasFormat(QStringLiteral("application/x-qstandarditemmodeldatalist")));
+    const QSizeF size = QSizeF(drag->pixmap().size()) / drag->pixmap().devicePixelRatioF();
+    if (hasCover) {
+        QVERIFY2(size.width() <= dragThumbnailSide && size.height() <= dragThumbnailSide,
+                 qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    } else {
+        // One line of the title, cut short; never the whole 700-pixel row.
+        QVERIFY2(size.width() <= dragChipWidth &&
+                     size.height() < 2 * QFontMetrics(view.font()).lineSpacing() + 4,
+                 qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    }
+    QVERIFY(size.width() > 10 && size.height() > 10);
+    // The picture hangs beside the pointer, not over the point where the items will land.
+    QVERIFY(drag->hotSpot().x() < 0 && drag->hotSpot().y() < 0);
+    QCOMPARE(model.rowCount(), 2);
 }
 
 QTEST_MAIN(TestLibraryViews)
