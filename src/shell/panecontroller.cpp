@@ -14,6 +14,7 @@
 #include <QUrlQuery>
 
 #include "common/formchild.h"
+#include "shell/panetitlebar.h"
 #include "store/settingskeys.h"
 
 PaneController::PaneController(QMainWindow *form, const QString &appDir, QSettings *settings, QObject *parent)
@@ -31,6 +32,29 @@ PaneController::PaneController(QMainWindow *form, const QString &appDir, QSettin
     , m_playerAction(formChild<QAction>(form, QStringLiteral("action_23")))
     , m_controlsToggle(formChild<QAbstractButton>(form, QStringLiteral("btnPlayerCtrlVis")))
 {
+    fitPanes();
+}
+
+void PaneController::fitPanes()
+{
+    const struct
+    {
+        QDockWidget *dock;
+        void (PaneController::*handler)(bool);
+    } panes[] = {{m_media, &PaneController::showhideMedia},
+                 {m_player, &PaneController::showhidePlayer},
+                 {m_scens, &PaneController::showhideScens}};
+    for (const auto &pane : panes) {
+        if (!pane.dock)
+            continue;
+        const auto handler = pane.handler;
+        pane.dock->setTitleBarWidget(
+            new PaneTitleBar(pane.dock, [this, handler] { (this->*handler)(false); }));
+        // The window's own menu of panes shows and hides them too; it must remember the choice and
+        // keep the View menu's ticks right, as the handlers do.
+        connect(pane.dock->toggleViewAction(), &QAction::triggered, this,
+                [this, handler](bool visible) { (this->*handler)(visible); });
+    }
 }
 
 void PaneController::DefaultDocs()

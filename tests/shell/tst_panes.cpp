@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -48,6 +49,9 @@ private slots:
     void aboutShowsInfoWithoutFollowingLinks();
     void aboutShowsTheOpenCollection();
     void supportMail();
+    void paneTitleButtons_data();
+    void paneTitleButtons();
+    void titleBarGivesWayToFullScreen();
 
 private:
     std::optional<int> start();
@@ -269,6 +273,69 @@ void TestPanes::supportMail()
     QVERIFY(!url.path().isEmpty());
     QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
              QString::fromUtf8("Вопрос по Ловента (версия 4.8): Природа"));
+}
+
+void TestPanes::paneTitleButtons_data()
+{
+    QTest::addColumn<QString>("dock");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("setting");
+    QTest::newRow("library") << "mediaDockWidget"
+                             << "action_21"
+                             << "settings/showhideMedia";
+    QTest::newRow("player") << "playerDockWidget"
+                            << "action_23"
+                            << "settings/showhidePlayer";
+    QTest::newRow("scenario") << "scenseDockWidget"
+                              << "action_22"
+                              << "settings/showhideScens";
+}
+
+void TestPanes::paneTitleButtons()
+{
+    QFETCH(QString, dock);
+    QFETCH(QString, action);
+    QFETCH(QString, setting);
+    QCOMPARE(start(), std::nullopt);
+    auto *pane = window()->findChild<QDockWidget *>(dock);
+    auto *floatButton = pane->findChild<QToolButton *>(QStringLiteral("paneFloatButton"));
+    auto *closeButton = pane->findChild<QToolButton *>(QStringLiteral("paneCloseButton"));
+    QVERIFY(floatButton && closeButton);
+    QTRY_VERIFY(closeButton->isVisible());
+    for (const QToolButton *button : {floatButton, closeButton})
+        QVERIFY2(button->width() >= 24 && button->height() >= 24, qPrintable(button->objectName()));
+    QCOMPARE(floatButton->toolTip(), QString::fromUtf8("Открепить панель"));
+    QCOMPARE(closeButton->toolTip(), QString::fromUtf8("Закрыть панель"));
+
+    floatButton->click();
+    QVERIFY(pane->isFloating());
+    QCOMPARE(floatButton->toolTip(), QString::fromUtf8("Вернуть панель в окно"));
+    floatButton->click();
+    QVERIFY(!pane->isFloating());
+
+    // Closing goes the way the View menu goes: the tick and the remembered choice follow.
+    closeButton->click();
+    QVERIFY(pane->isHidden());
+    QVERIFY(!window()->findChild<QAction *>(action)->isChecked());
+    QCOMPARE(QSettings().value(setting), QVariant(false));
+}
+
+void TestPanes::titleBarGivesWayToFullScreen()
+{
+    QCOMPARE(start(), std::nullopt);
+    auto *player = child<QDockWidget>("playerDockWidget");
+    QWidget *bar = player->titleBarWidget();
+    QVERIFY(bar);
+    QVERIFY(bar->sizeHint().height() >= 24);
+    player->setFloating(true);
+    player->setWindowState(player->windowState() | Qt::WindowFullScreen);
+    // The picture alone fills the screen.
+    QCOMPARE(bar->sizeHint().height(), 0);
+    QVERIFY(bar->findChild<QToolButton *>(QStringLiteral("paneCloseButton"))->isHidden());
+    player->setWindowState(player->windowState() & ~Qt::WindowFullScreen);
+    player->setFloating(false);
+    QVERIFY(bar->sizeHint().height() >= 24);
+    QVERIFY(!bar->findChild<QToolButton *>(QStringLiteral("paneCloseButton"))->isHidden());
 }
 
 QTEST_MAIN(TestPanes)
