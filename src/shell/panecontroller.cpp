@@ -55,6 +55,11 @@ void PaneController::fitPanes()
         connect(pane.dock->toggleViewAction(), &QAction::triggered, this,
                 [this, handler](bool visible) { (this->*handler)(visible); });
     }
+    // The help pane has nothing to show yet, and the window's menu of panes would offer it.
+    if (auto *help = m_form->findChild<QDockWidget *>(QStringLiteral("helpDocWidget"))) {
+        help->toggleViewAction()->setVisible(false);
+        help->toggleViewAction()->setEnabled(false);
+    }
 }
 
 void PaneController::DefaultDocs()

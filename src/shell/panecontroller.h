@@ -35,8 +35,8 @@ signals:
     void playerControlsRequested(bool visible);
 
 private:
-    // Title bars with usable buttons, and the window's own menu of panes going through the
-    // handlers like the View menu does.
+    // Title bars with usable buttons, and the window's own menu of panes kept to the three panes,
+    // each going through its handler like the View menu does.
     void fitPanes();
     void setControlsToggle(bool on);
     void store(QLatin1String key, bool value);

@@ -5,6 +5,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QMainWindow>
+#include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -52,6 +53,7 @@ private slots:
     void paneTitleButtons_data();
     void paneTitleButtons();
     void titleBarGivesWayToFullScreen();
+    void helpPaneOutOfReach();
 
 private:
     std::optional<int> start();
@@ -336,6 +338,35 @@ void TestPanes::titleBarGivesWayToFullScreen()
     player->setFloating(false);
     QVERIFY(bar->sizeHint().height() >= 24);
     QVERIFY(!bar->findChild<QToolButton *>(QStringLiteral("paneCloseButton"))->isHidden());
+}
+
+void TestPanes::helpPaneOutOfReach()
+{
+    QCOMPARE(start(), std::nullopt);
+    auto *help = child<QDockWidget>("helpDocWidget");
+    QVERIFY(help->isHidden());
+    // The window's own menu of panes (its context menu) offers what it lists; try all of it.
+    std::unique_ptr<QMenu> menu(window()->createPopupMenu());
+    QVERIFY(menu);
+    QStringList offered;
+    for (QAction *entry : menu->actions()) {
+        if (!entry->isVisible() || entry->isSeparator())
+            continue;
+        offered << entry->text();
+        entry->trigger();
+    }
+    QVERIFY(!offered.isEmpty());
+    QVERIFY2(help->isHidden(), qPrintable(offered.join(QStringLiteral(", "))));
+
+    // The panes it lists are shown and hidden the way the View menu does it.
+    auto *media = child<QDockWidget>("mediaDockWidget");
+    if (media->isHidden())
+        media->toggleViewAction()->trigger();
+    QVERIFY(!media->isHidden());
+    media->toggleViewAction()->trigger();
+    QVERIFY(media->isHidden());
+    QVERIFY(!child<QAction>("action_21")->isChecked());
+    QCOMPARE(QSettings().value(QStringLiteral("settings/showhideMedia")), QVariant(false));
 }
 
 QTEST_MAIN(TestPanes)
