@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QInputDialog>
 
@@ -34,6 +35,12 @@ QMessageBox *makeBox(QWidget *parent, const MessageRequest &request)
         font.setFamily(request.fontFamily);
         box->setFont(font);
     }
+    for (auto it = request.buttonTexts.cbegin(); it != request.buttonTexts.cend(); ++it) {
+        if (QAbstractButton *button = box->button(it.key()))
+            button->setText(it.value());
+    }
+    if (request.selectableText)
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     if (request.closeButtonOnly)
         box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowCloseButtonHint);

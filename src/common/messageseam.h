@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include <QMap>
 #include <QMessageBox>
 #include <QSize>
 #include <QStringList>
@@ -22,6 +23,10 @@ struct MessageRequest
     QString fontFamily = {};
     // A title bar with a close button only.
     bool closeButtonOnly = false;
+    // Own texts for some of the standard buttons (such as "copy the address" for Yes).
+    QMap<QMessageBox::StandardButton, QString> buttonTexts = {};
+    // The text can be selected and copied, for addresses and paths the user may need elsewhere.
+    bool selectableText = false;
 };
 
 struct FileRequest

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDockWidget>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QUrlQuery>
 
 #include "common/formchild.h"
+#include "common/messageseam.h"
 #include "shell/panetitlebar.h"
 #include "store/settingskeys.h"
 
@@ -173,7 +175,26 @@ bool PaneController::supportView()
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(address);
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("subject"), QString::fromUtf8("Вопрос по ") + m_form->windowTitle());
+    const QString subject = QString::fromUtf8("Вопрос по ") + m_form->windowTitle();
+    query.addQueryItem(QStringLiteral("subject"), subject);
     url.setQuery(query);
-    return QDesktopServices::openUrl(url);
+    if (QDesktopServices::openUrl(url))
+        return true;
+
+    std::fprintf(stderr, "loventa: no mail program took %s\n", qPrintable(url.toString()));
+    const MessageRequest request{
+        QMessageBox::Information,
+        QString::fromUtf8("Внимание!"),
+        QString::fromUtf8("Почтовая программа не открылась.\n\nНапишите в поддержку по адресу\n") + address +
+            QString::fromUtf8("\n\nТема письма: ") + subject,
+        QMessageBox::Yes | QMessageBox::Close,
+        QMessageBox::Yes,
+        {},
+        false,
+        {{QMessageBox::Yes, QString::fromUtf8("Скопировать адрес")},
+         {QMessageBox::Close, QString::fromUtf8("Закрыть")}},
+        true};
+    if (MessageSeam::show(m_form, request) == QMessageBox::Yes)
+        QGuiApplication::clipboard()->setText(address);
+    return false;
 }

@@ -24,6 +24,7 @@ public:
     void showhidePlayer(bool visible);
     void showhideScens(bool visible);
     // Opens a new mail to the installation's support address, the subject naming the window.
+    // Where no mail program takes the link, a box shows the address and offers to copy it.
     bool supportView();
 
     // The style sheet in force is the light one (the flag keeps the historic name).

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDockWidget>
 #include <QFile>
@@ -32,6 +33,13 @@ public slots:
     void open(const QUrl &url) { urls << url; }
 };
 
+// Stands for a desktop with no mail program: it takes mailto links and has nothing to open them
+// with, so the desktop reports that the link could not be opened.
+class NoMailProgram : public QObject
+{
+    Q_OBJECT
+};
+
 class TestPanes : public QObject
 {
     Q_OBJECT
@@ -50,6 +58,8 @@ private slots:
     void aboutShowsInfoWithoutFollowingLinks();
     void aboutShowsTheOpenCollection();
     void supportMail();
+    void supportMailWithoutMailProgram_data();
+    void supportMailWithoutMailProgram();
     void paneTitleButtons_data();
     void paneTitleButtons();
     void titleBarGivesWayToFullScreen();
@@ -275,6 +285,43 @@ void TestPanes::supportMail()
     QVERIFY(!url.path().isEmpty());
     QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
              QString::fromUtf8("Вопрос по Ловента (версия 4.8): Природа"));
+}
+
+void TestPanes::supportMailWithoutMailProgram_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("copy the address") << int(QMessageBox::Yes) << true;
+    QTest::newRow("close the box") << int(QMessageBox::Close) << false;
+}
+
+void TestPanes::supportMailWithoutMailProgram()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, copied);
+    QCOMPARE(start(), std::nullopt);
+    const QString address = m_app->ui()->panes()->supportAddress();
+    QVERIFY(!address.isEmpty());
+    QGuiApplication::clipboard()->setText(QStringLiteral("что-то своё"));
+    NoMailProgram desktop;
+    // The handler names no method of the object, so the desktop cannot open the link.
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &desktop, "openInMailProgram");
+    QList<MessageRequest> boxes;
+    MessageSeam::setAnswerer([&](const MessageRequest &request) {
+        boxes << request;
+        return QMessageBox::StandardButton(answer);
+    });
+    child<QAction>("supportEmail_action")->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+
+    QCOMPARE(boxes.size(), 1);
+    const MessageRequest &box = boxes.first();
+    QVERIFY2(box.text.contains(address), qPrintable(box.text));
+    QVERIFY(box.text.contains(QString::fromUtf8("Вопрос по Ловента (версия 4.8): Природа")));
+    QVERIFY(box.buttons.testFlag(QMessageBox::Yes) && box.buttons.testFlag(QMessageBox::Close));
+    QCOMPARE(box.buttonTexts.value(QMessageBox::Yes), QString::fromUtf8("Скопировать адрес"));
+    QVERIFY(box.selectableText);
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied ? address : QStringLiteral("что-то своё"));
 }
 
 void TestPanes::paneTitleButtons_data()
