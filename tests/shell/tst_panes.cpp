@@ -5,9 +5,11 @@
 #include <QDesktopServices>
 #include <QDockWidget>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSettings>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -64,6 +66,8 @@ private slots:
     void paneTitleButtons();
     void titleBarGivesWayToFullScreen();
     void helpPaneOutOfReach();
+    void seekBarKeepsItsWidthAtSmallestWindow();
+    void longNameCutInHeading();
 
 private:
     std::optional<int> start();
@@ -414,6 +418,41 @@ void TestPanes::helpPaneOutOfReach()
     QVERIFY(media->isHidden());
     QVERIFY(!child<QAction>("action_21")->isChecked());
     QCOMPARE(QSettings().value(QStringLiteral("settings/showhideMedia")), QVariant(false));
+}
+
+void TestPanes::seekBarKeepsItsWidthAtSmallestWindow()
+{
+    QCOMPARE(start(), std::nullopt);
+    window()->showNormal();
+    window()->resize(window()->minimumSize());
+    QTRY_COMPARE(window()->size(), QSize(1024, 768));
+    child<QAction>("action_26")->trigger();
+    auto *slider = child<QSlider>("positionSlider");
+    QTRY_VERIFY(slider->isVisible());
+    QTRY_VERIFY2(slider->width() >= 100, qPrintable(QString::number(slider->width())));
+    QVERIFY(child<QDockWidget>("mediaDockWidget")->width() >= 400);
+}
+
+void TestPanes::longNameCutInHeading()
+{
+    const QString name =
+        QString::fromUtf8("Природа России: растения, животные и грибы лесов, степей, тундры и "
+                          "пустынь нашей большой страны от Калининграда до Камчатки");
+    FixtureCollection c;
+    c.product.Uin = QStringLiteral("U1");
+    c.product.Name = name;
+    QCOMPARE(writeCollection(m_dir->filePath(QStringLiteral("dbs/one.db")), c), QString());
+    QCOMPARE(start(), std::nullopt);
+    window()->showNormal();
+    window()->resize(window()->minimumSize());
+    child<QAction>("action_26")->trigger();
+    auto *heading = child<QLabel>("PrjName_Title");
+    QTRY_COMPARE(heading->toolTip(), name);
+    QVERIFY(heading->text() != name);
+    const int twoLines = 2 * QFontMetrics(heading->font()).lineSpacing();
+    QVERIFY2(heading->height() <= twoLines + 4, qPrintable(heading->text()));
+    QVERIFY2(heading->heightForWidth(heading->width()) <= twoLines + 4, qPrintable(heading->text()));
+    QCOMPARE(window()->windowTitle(), QString::fromUtf8("Ловента (версия 4.8): ") + name);
 }
 
 QTEST_MAIN(TestPanes)
