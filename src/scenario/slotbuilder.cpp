@@ -1,0 +1,219 @@
+#include "scenario/slotbuilder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPixmap>
+#include <QStandardItem>
+#include <QTextCodec>
+
+#include "store/htmlmaterial.h"
+#include "store/itemroles.h"
+
+namespace SlotBuilder {
+
+namespace {
+
+constexpr int cardSide = 150;
+// The card painter asks for at most 300 x 300, so a photo is never kept larger than that.
+constexpr int iconSide = 300;
+
+void makeCard(QStandardItem *slot)
+{
+    slot->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+    slot->setSizeHint(QSize(cardSide, cardSide));
+}
+
+QString unavailableTip(const QString &name, const QString &path)
+{
+    return name + QLatin1Char(' ') + path + QString::fromUtf8(" (не доступен)");
+}
+
+QIcon pictureIcon(const QString &path)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > iconSide || size.height() > iconSide))
+        reader.setScaledSize(size.scaled(iconSide, iconSide, Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
+} // namespace
+
+FileKind fileKind(const QString &path)
+{
+    const QString lower = path.toLower();
+    if (lower.right(4) == QLatin1String("scns"))
+        return FileKind::Scenario;
+    const QString last = lower.right(3);
+    auto among = [&last](std::initializer_list<const char *> endings) {
+        for (const char *ending : endings) {
+            if (last == QLatin1String(ending))
+                return true;
+        }
+        return false;
+    };
+    if (among({"htm", "tml"}))
+        return FileKind::Html;
+    if (among({"png", "jpg", "tif", "bmp", "svg", "gif"}))
+        return FileKind::Image;
+    if (among({"mp4", ".ts", "m4v", "mkv", "mov", "avi", "mpg", "ebm", "flv", "vob"}))
+        return FileKind::Video;
+    if (among({"mp3", "ogg", "wav", "m4a"}))
+        return FileKind::Audio;
+    if (last == QLatin1String("txt"))
+        return FileKind::Text;
+    return FileKind::None;
+}
+
+int slotKind(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Video:
+        return Kind::VideoFragment;
+    case FileKind::Audio:
+        return Kind::AudioFragment;
+    case FileKind::Image:
+        return Kind::Image;
+    default:
+        return 0;
+    }
+}
+
+QString fileSlotName(const QString &path)
+{
+    return QFileInfo(path).completeBaseName();
+}
+
+std::unique_ptr<QStandardItem> fileSlot(const QString &path, int kind)
+{
+    const QString name = fileSlotName(path);
+    const bool exists = QFileInfo::exists(path);
+    auto slot = std::make_unique<QStandardItem>(name);
+    makeCard(slot.get());
+    slot->setWhatsThis(name);
+    slot->setData(path, Role::UIN);
+    slot->setData(kind, Role::MType);
+    slot->setData(1, Role::FOU);
+    slot->setData(exists ? 0 : 1, Role::available);
+    slot->setStatusTip(exists ? name : unavailableTip(name, path));
+    if (kind == Kind::Image && exists)
+        slot->setIcon(pictureIcon(path));
+    if (kind == Kind::VideoFragment || kind == Kind::AudioFragment) {
+        slot->setData(QStringLiteral("0:00:00"), Role::TimeIn);
+        if (!exists)
+            setDuration(slot.get(), QStringLiteral("0:00:00"));
+    }
+    return slot;
+}
+
+void setDuration(QStandardItem *slot, const QString &duration)
+{
+    slot->setData(duration, Role::dtime);
+    slot->setData(QStringLiteral("0:00:00"), Role::TimeIn);
+    slot->setData(duration, Role::TimeOut);
+}
+
+QString decodeText(const QByteArray &bytes)
+{
+    QTextCodec::ConverterState state;
+    QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0) {
+        QTextCodec *cp1251 = QTextCodec::codecForName("Windows-1251");
+        text = cp1251 ? cp1251->toUnicode(bytes) : QString::fromLatin1(bytes);
+    } else if (text.startsWith(QChar(0xFEFF))) {
+        text.remove(0, 1);
+    }
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+TextFile readTextFile(const QString &path, qint64 limit)
+{
+    TextFile result;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        result.error = TextFile::Error::Missing;
+        return result;
+    }
+    // A pipe or a device would block the read or never end.
+    if (!info.isFile()) {
+        result.error = TextFile::Error::NotAFile;
+        return result;
+    }
+    if (info.size() > limit) {
+        result.error = TextFile::Error::TooLarge;
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = TextFile::Error::Unreadable;
+        return result;
+    }
+    const QByteArray bytes = file.read(limit + 1);
+    if (bytes.size() > limit) {
+        result.error = TextFile::Error::TooLarge;
+        return result;
+    }
+    result.text = decodeText(bytes);
+    return result;
+}
+
+std::unique_ptr<QStandardItem> textFileSlot(const QString &path, const TextFile &file)
+{
+    const QString name = fileSlotName(path);
+    auto slot = std::make_unique<QStandardItem>(name);
+    makeCard(slot.get());
+    slot->setIcon(QIcon());
+    slot->setWhatsThis(name);
+    slot->setData(path, Role::UIN);
+    slot->setData(int(Kind::Title), Role::MType);
+    const bool missing = file.error == TextFile::Error::Missing;
+    slot->setData(missing ? 1 : 0, Role::available);
+    if (missing)
+        slot->setStatusTip(unavailableTip(name, path));
+    else
+        slot->setData(file.text, Role::loadedTxt);
+    return slot;
+}
+
+std::unique_ptr<QStandardItem> titleSlot(const QString &text, const QString &identifier)
+{
+    auto slot = std::make_unique<QStandardItem>(text);
+    makeCard(slot.get());
+    slot->setWhatsThis(text);
+    slot->setData(identifier, Role::UIN);
+    slot->setData(int(Kind::Title), Role::MType);
+    slot->setData(1, Role::FOU);
+    return slot;
+}
+
+std::unique_ptr<QStandardItem> questionSlot(const QString &question, const QStringList &answers,
+                                            const QStringList &good, int answersType)
+{
+    auto slot = std::make_unique<QStandardItem>(question);
+    makeCard(slot.get());
+    slot->setData(int(Kind::Question), Role::MType);
+    slot->setData(1, Role::FOU);
+    slot->setData(answers, Role::Answers);
+    slot->setData(good, Role::GoodAnswer);
+    slot->setData(answersType, Role::Answers_Type);
+    return slot;
+}
+
+std::unique_ptr<QStandardItem> htmlSlot(const QString &path)
+{
+    // The page is read whole for its title; pages past this are no lesson material.
+    constexpr qint64 htmlLimit = 32 * 1024 * 1024;
+    if (QFileInfo(path).size() > htmlLimit)
+        return nullptr;
+    StoreResult<std::unique_ptr<QStandardItem>> html = loadHTMLfile(path);
+    if (!html.ok())
+        return nullptr;
+    html.value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+    return std::move(html.value);
+}
+
+} // namespace SlotBuilder

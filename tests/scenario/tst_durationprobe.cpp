@@ -1,0 +1,103 @@
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "mediafixture.h"
+#include "scenario/durationprobe.h"
+
+class TestDurationProbe : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void duration_data();
+    void duration();
+    void severalAtOnce();
+    void slowProbeGivesUp();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestDurationProbe::initTestCase()
+{
+    // The back-end estimates a transport stream's length only from a few seconds on.
+    const std::pair<const char *, double> media[] = {
+        {"clip.WEBM", 2.5}, {"a.ts", 5.5}, {"film.mp4", 2.5}, {"song.mp3", 2.5}, {"tone.wav", 2.5}};
+    for (const auto &file : media) {
+        if (!makeMedia(m_dir.filePath(QString::fromLatin1(file.first)), file.second))
+            QSKIP("ffmpeg is needed to make the media fixtures");
+    }
+    QFile text(m_dir.filePath(QStringLiteral("fake.mp4")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a film at all");
+    text.close();
+    QCOMPARE(mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("pipe.mp4"))).constData(), 0600), 0);
+    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder.mp4")));
+}
+
+void TestDurationProbe::duration_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("duration");
+    QTest::newRow("webm in capitals") << "clip.WEBM"
+                                      << "0:00:02";
+    QTest::newRow("transport stream") << "a.ts"
+                                      << "0:00:05";
+    QTest::newRow("mp4") << "film.mp4"
+                         << "0:00:02";
+    QTest::newRow("mp3") << "song.mp3"
+                         << "0:00:02";
+    QTest::newRow("wav") << "tone.wav"
+                         << "0:00:02";
+    QTest::newRow("not media") << "fake.mp4"
+                               << "0:00:00";
+    QTest::newRow("missing") << "gone.mp4"
+                             << "0:00:00";
+    QTest::newRow("named pipe, never opened") << "pipe.mp4"
+                                              << "0:00:00";
+    QTest::newRow("folder") << "folder.mp4"
+                            << "0:00:00";
+}
+
+void TestDurationProbe::duration()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, duration);
+    DurationProbe probe;
+    QCOMPARE(probe.getDurationMedia(m_dir.filePath(file)), duration);
+    QCOMPARE(probe.pending(), 0);
+}
+
+void TestDurationProbe::severalAtOnce()
+{
+    DurationProbe probe;
+    probe.setParallel(2);
+    QSignalSpy idle(&probe, &DurationProbe::idle);
+    QMap<QString, QString> answers;
+    const QStringList files =
+        QStringLiteral("film.mp4 song.mp3 gone.mp4 a.ts tone.wav pipe.mp4").split(QLatin1Char(' '));
+    for (const QString &file : files)
+        probe.probe(m_dir.filePath(file), [&answers, file](const QString &d) { answers.insert(file, d); });
+    QCOMPARE(probe.pending(), files.size());
+    QVERIFY(idle.wait(30000));
+    QCOMPARE(idle.count(), 1);
+    QCOMPARE(answers.size(), files.size());
+    QCOMPARE(answers.value(QStringLiteral("a.ts")), QStringLiteral("0:00:05"));
+    QCOMPARE(answers.value(QStringLiteral("gone.mp4")), QStringLiteral("0:00:00"));
+    QCOMPARE(answers.value(QStringLiteral("pipe.mp4")), QStringLiteral("0:00:00"));
+}
+
+void TestDurationProbe::slowProbeGivesUp()
+{
+    DurationProbe probe;
+    probe.setTimeout(0);
+    QCOMPARE(probe.getDurationMedia(m_dir.filePath(QStringLiteral("film.mp4"))), QStringLiteral("0:00:00"));
+}
+
+QTEST_MAIN(TestDurationProbe)
+#include "tst_durationprobe.moc"
