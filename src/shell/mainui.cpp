@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -26,6 +27,7 @@
 #include "player/playerpages.h"
 #include "scenario/qscnslistviewclass.h"
 #include "scenario/scnsmodelclass.h"
+#include "scenario/scnspane.h"
 #include "shell/aboutwindow.h"
 #include "shell/panecontroller.h"
 #include "store/collectionstore.h"
@@ -106,15 +108,7 @@ void MainUi::setupUi(QMainWindow *MainWindow)
     for (int section = 0; section < Section::Count; ++section)
         m_library->button(section)->setHidden(section < Section::Collections);
 
-    ScnsModel = new ScnsModelClass(this);
-    ScnsView = new QScnsListViewClass(m_context.fonts);
-    ScnsView->setObjectName(QStringLiteral("ScnsView"));
-    ScnsView->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    ScnsView->setModel(ScnsModel);
-    if (auto *grid = formChild<QGridLayout>(MainWindow, QStringLiteral("verticalLayout_5"))) {
-        grid->addWidget(ScnsView, 3, 0, 1, 1);
-        grid->setAlignment(Qt::AlignCenter);
-    }
+    setupScenario(MainWindow);
 
     auto onAction = [MainWindow](const char *name, auto handler) {
         if (auto *action = formChild<QAction>(MainWindow, QString::fromLatin1(name)))
@@ -269,4 +263,117 @@ void MainUi::clearbtnedit(const QString &text)
 void MainUi::clkSeries(const QModelIndex &)
 {
     lviewFilter();
+}
+
+void MainUi::setupScenario(QMainWindow *MainWindow)
+{
+    m_scenario = new ScnsPane(m_context, MainWindow, scnFileName, this);
+    ScnsView = m_scenario->view();
+    ScnsModel = m_scenario->model();
+
+    auto onAction = [MainWindow](const char *name, auto handler) {
+        if (auto *action = formChild<QAction>(MainWindow, QString::fromLatin1(name)))
+            QObject::connect(action, &QAction::triggered, action, handler);
+    };
+    onAction("clearScnsAction", [this] { clearScns(); });
+    onAction("actionNewScn", [this] { newScns(); });
+    onAction("actionNew", [this] { newScns(); });
+    const std::pair<const char *, int> adds[] = {
+        {"addVideoAction", 1},    {"actionaddVideo", 1},   {"addSoundAction", 2}, {"actionaddAudio", 2},
+        {"addImageAction", 3},    {"actionaddImages", 3},  {"addTextAction", 4},  {"actionaddText", 4},
+        {"addQuestionAction", 5}, {"actionaddQuestion", 5}};
+    for (const auto &add : adds) {
+        if (auto *action = formChild<QAction>(MainWindow, QString::fromLatin1(add.first))) {
+            action->setData(add.second);
+            connect(action, &QAction::triggered, this,
+                    [this, action] { addContent(action->data().toInt()); });
+        }
+    }
+    auto onClick = [MainWindow](const char *name, auto handler) {
+        if (auto *button = formChild<QAbstractButton>(MainWindow, QString::fromLatin1(name)))
+            QObject::connect(button, &QAbstractButton::clicked, button, handler);
+    };
+    onClick("nextScnButton", [this] { nextScnSlot(); });
+    onClick("nextScnButton_2", [this] { nextScnSlot(); });
+    for (const char *name : {"prevScnButton", "prevScnButton_2"}) {
+        if (auto *button = formChild<QAbstractButton>(MainWindow, QString::fromLatin1(name)))
+            connect(button, &QAbstractButton::clicked, this, [this, button] { prevScnSlot(button); });
+    }
+    onClick("tbPlayScns", [this](bool checked) { plsbclk(checked); });
+    onClick("tbPlayScns_2", [this](bool checked) { plsbclk_2(checked); });
+
+    auto *remove = new QShortcut(QKeySequence(QStringLiteral("Delete")), ScnsView);
+    remove->setContext(Qt::WindowShortcut);
+    connect(remove, &QShortcut::activated, this, &MainUi::deleteScnsItem);
+    connect(ScnsModel, &QAbstractItemModel::dataChanged, this, &MainUi::changeScns);
+    connect(ScnsModel, &QStandardItemModel::itemChanged, this, &MainUi::changeItmScns);
+    connect(ScnsView->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainUi::test);
+    connect(ScnsView, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { m_scenario->present(index, ScnsView); });
+}
+
+void MainUi::deleteScnsItem()
+{
+    m_scenario->deleteSelected();
+}
+
+void MainUi::clearScns()
+{
+    m_scenario->clearScenario();
+}
+
+void MainUi::newScns()
+{
+    m_scenario->newScenario();
+}
+
+void MainUi::changeScns()
+{
+    m_scenario->markModified();
+}
+
+void MainUi::changeItmScns()
+{
+    m_scenario->markModified();
+    m_scenario->updateStepButtons();
+}
+
+void MainUi::test(const QItemSelection &selected)
+{
+    m_scenario->selectionChanged(selected);
+}
+
+void MainUi::addContent(int kind)
+{
+    m_scenario->addContent(kind, SlotDialogs::Flavour::Window);
+}
+
+void MainUi::addItem(const QString &path)
+{
+    m_scenario->dialogs()->addFiles({path});
+}
+
+QString MainUi::getDurationMedia(const QString &path)
+{
+    return m_scenario->dialogs()->getDurationMedia(path);
+}
+
+std::optional<QString> MainUi::nextScnSlot()
+{
+    return m_scenario->nextScnSlot();
+}
+
+std::optional<QString> MainUi::prevScnSlot(QObject *source)
+{
+    return m_scenario->prevScnSlot(source);
+}
+
+void MainUi::plsbclk(bool checked)
+{
+    m_scenario->plsbclk(checked);
+}
+
+void MainUi::plsbclk_2(bool checked)
+{
+    m_scenario->plsbclk_2(checked);
 }

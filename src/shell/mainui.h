@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QModelIndex>
 #include <QObject>
@@ -14,9 +15,11 @@ class PaneController;
 class PlayerPages;
 class QScnsListViewClass;
 class QMainWindow;
+class QItemSelection;
 class QSettings;
 class QStandardItemModel;
 class ScnsModelClass;
+class ScnsPane;
 struct AppContext;
 
 // The window's single controller. It keeps the handler names the form, the shortcuts and the
@@ -62,11 +65,27 @@ public:
     void clearbtnedit(const QString &text);
     void clkSeries(const QModelIndex &index);
 
+    // Scenario: the list, its slots and stepping; the pane does the work.
+    void deleteScnsItem();
+    void clearScns();
+    void newScns();
+    void changeScns();
+    void changeItmScns();
+    void test(const QItemSelection &selected);
+    void addContent(int kind);
+    void addItem(const QString &path);
+    QString getDurationMedia(const QString &path);
+    std::optional<QString> nextScnSlot();
+    std::optional<QString> prevScnSlot(QObject *source = nullptr);
+    void plsbclk(bool checked);
+    void plsbclk_2(bool checked);
+
     // The form's window, its library and player, for the parts that need their widgets.
     QMainWindow *mainWindow() const { return m_window; }
     LibraryPane *library() const { return m_library; }
     PlayerPages *player() const { return m_player; }
     PaneController *panes() const { return m_panes; }
+    ScnsPane *scenario() const { return m_scenario; }
     CollectionBrowser *collections() const { return m_collections.get(); }
     QStandardItemModel *model(int section) const;
 
@@ -79,6 +98,8 @@ public:
     ScnsModelClass *ScnsModel = nullptr;
 
 private:
+    void setupScenario(QMainWindow *MainWindow);
+
     AppContext &m_context;
     CollectionStore &m_store;
     const MorphAnalyzer *m_analyser;
@@ -87,6 +108,7 @@ private:
     LibraryPane *m_library = nullptr;
     PlayerPages *m_player = nullptr;
     PaneController *m_panes = nullptr;
+    ScnsPane *m_scenario = nullptr;
     std::unique_ptr<LibrarySearch> m_search;
     std::unique_ptr<CollectionBrowser> m_collections;
 };

@@ -1,0 +1,358 @@
+#include "scenario/scnspane.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QDockWidget>
+#include <QGridLayout>
+#include <QItemSelection>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QShortcut>
+#include <QToolButton>
+#include <QToolTip>
+#include <QUndoStack>
+
+#include "common/appcontext.h"
+#include "common/formchild.h"
+#include "scenario/qscnslistviewclass.h"
+#include "scenario/scnseditor.h"
+#include "scenario/scnsmodelclass.h"
+#include "scenario/scnsrules.h"
+
+namespace {
+const QString titlePrefix = QString::fromUtf8("Сценарий:");
+} // namespace
+
+ScnsPane::ScnsPane(AppContext &context, QMainWindow *form, QString &fileName, QObject *parent)
+    : QObject(parent)
+    , m_form(form)
+    , m_fileName(fileName)
+    , m_editor(new ScnsEditor(this))
+    , m_view(new QScnsListViewClass(context.fonts))
+    , m_dialogs(new SlotDialogs(
+          m_editor, form, [&context](quint32 bound) { return context.random.bounded(bound); }, this))
+    , m_stepper(m_view, [this] { return playsScenario(); })
+{
+    m_view->setObjectName(QStringLiteral("ScnsView"));
+    m_view->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    m_view->setModel(m_editor->model());
+    m_view->setPane(this);
+
+    connect(m_editor->history(), &QUndoStack::indexChanged, this, [this] {
+        if (!m_quietMark)
+            markModified();
+    });
+    connect(m_dialogs, &SlotDialogs::touched, this, &ScnsPane::markModified);
+    // Deleting hidden targets keeps the count of the hidden ones true.
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, &ScnsPane::recountHidden);
+    connect(m_editor, &ScnsEditor::busyChanged, this, &ScnsPane::updateHistoryActions);
+    connect(m_editor, &ScnsEditor::refused, this, &ScnsPane::tellBusy);
+    setUpForm(form);
+    setUpHistory(form);
+}
+
+ScnsPane::~ScnsPane()
+{
+    // The list belongs to the window and outlives the pane.
+    m_view->setPane(nullptr);
+}
+
+ScnsModelClass *ScnsPane::model() const
+{
+    return m_editor->model();
+}
+
+bool ScnsPane::busy() const
+{
+    return m_editor->busy();
+}
+
+void ScnsPane::setUpForm(QMainWindow *form)
+{
+    if (auto *grid = formChild<QGridLayout>(form, QStringLiteral("verticalLayout_5"))) {
+        grid->addWidget(m_view, 3, 0, 1, 1);
+        grid->setAlignment(Qt::AlignCenter);
+    } else {
+        m_view->setParent(form);
+    }
+    m_dock = formChild<QDockWidget>(form, QStringLiteral("scenseDockWidget"));
+    m_hiddenLabel = formChild<QLabel>(form, QStringLiteral("labelHidenScns"));
+    m_showHidden = formChild<QAbstractButton>(form, QStringLiteral("tbViewHiden"));
+    m_next[0] = formChild<QAbstractButton>(form, QStringLiteral("nextScnButton"));
+    m_next[1] = formChild<QAbstractButton>(form, QStringLiteral("nextScnButton_2"));
+    m_prev[0] = formChild<QAbstractButton>(form, QStringLiteral("prevScnButton"));
+    m_prev[1] = formChild<QAbstractButton>(form, QStringLiteral("prevScnButton_2"));
+    m_playScenario[0] = formChild<QAbstractButton>(form, QStringLiteral("tbPlayScns"));
+    m_playScenario[1] = formChild<QAbstractButton>(form, QStringLiteral("tbPlayScns_2"));
+
+    auto onClick = [form](const char *name, auto handler) {
+        if (auto *button = formChild<QAbstractButton>(form, QString::fromLatin1(name)))
+            connect(button, &QAbstractButton::clicked, button, handler);
+    };
+    onClick("tbHiden", [this] { m_view->hideActScript(); });
+    onClick("tbViewHiden", [this] { m_view->showHideActScript(); });
+    onClick("tbDelScns", [this] { m_view->delActScript(); });
+    onClick("tbClearScns", [this] { m_view->clearScnActScript(); });
+
+    // F6 to F10 add content the way the list's menu does, wherever the focus is in the window.
+    const char *keys[] = {"F6", "F7", "F8", "F9", "F10"};
+    for (int kind = 1; kind <= 5; ++kind) {
+        auto *key = new QShortcut(QKeySequence(QString::fromLatin1(keys[kind - 1])), form);
+        connect(key, &QShortcut::activated, m_view, [this, kind] { m_view->addContent(kind); });
+    }
+}
+
+void ScnsPane::setUpHistory(QMainWindow *form)
+{
+    m_undo = new QAction(QString::fromUtf8("Отменить"), this);
+    m_undo->setShortcut(QKeySequence::Undo);
+    m_redo = new QAction(QString::fromUtf8("Повторить"), this);
+    m_redo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    connect(m_undo, &QAction::triggered, m_editor, &ScnsEditor::undo);
+    connect(m_redo, &QAction::triggered, m_editor, &ScnsEditor::redo);
+    connect(m_editor->history(), &QUndoStack::canUndoChanged, this, &ScnsPane::updateHistoryActions);
+    connect(m_editor->history(), &QUndoStack::canRedoChanged, this, &ScnsPane::updateHistoryActions);
+    updateHistoryActions();
+    // The menu that holds the scenario's add actions gets the two as well.
+    QMenu *menu = nullptr;
+    if (auto *add = form->findChild<QAction *>(QStringLiteral("addVideoAction"))) {
+        const QList<QWidget *> widgets = add->associatedWidgets();
+        for (QWidget *widget : widgets) {
+            if ((menu = qobject_cast<QMenu *>(widget)))
+                break;
+        }
+    }
+    if (menu) {
+        menu->addSeparator();
+        menu->addAction(m_undo);
+        menu->addAction(m_redo);
+    }
+    // The shortcuts work whether or not the menu bar shows the menu.
+    form->addAction(m_undo);
+    form->addAction(m_redo);
+}
+
+void ScnsPane::updateHistoryActions()
+{
+    const bool free = !m_editor->busy();
+    m_undo->setEnabled(free && m_editor->history()->canUndo());
+    m_redo->setEnabled(free && m_editor->history()->canRedo());
+}
+
+void ScnsPane::tellBusy()
+{
+    QToolTip::showText(QCursor::pos(), QString::fromUtf8("Подождите: сценарий ещё обновляется"), m_view);
+}
+
+QList<int> ScnsPane::selectedRows() const
+{
+    QList<int> rows;
+    if (!m_view->selectionModel())
+        return rows;
+    const QModelIndexList selected = m_view->selectionModel()->selectedRows();
+    for (const QModelIndex &index : selected)
+        rows.append(index.row());
+    return rows;
+}
+
+void ScnsPane::deleteSelected()
+{
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty())
+        return;
+    if (auto operation = m_editor->begin())
+        m_editor->removeSlots(rows, QString::fromUtf8("Удалить"));
+}
+
+int ScnsPane::hiddenCount() const
+{
+    int count = 0;
+    for (int row = 0; row < model()->rowCount(); ++row)
+        count += m_view->isRowHidden(row);
+    return count;
+}
+
+void ScnsPane::setHidden(int count, bool shown)
+{
+    if (m_hiddenLabel)
+        m_hiddenLabel->setText(shown ? QString::fromUtf8("Скрыто: ") + QString::number(count) : QString());
+}
+
+void ScnsPane::hideSelected()
+{
+    const QList<int> rows = selectedRows();
+    for (int row : rows)
+        m_view->setRowHidden(row, true);
+    if (!rows.isEmpty() && m_showHidden)
+        m_showHidden->setChecked(true);
+    setHidden(hiddenCount(), true);
+}
+
+void ScnsPane::recountHidden()
+{
+    if (!m_hiddenLabel || m_hiddenLabel->text().isEmpty())
+        return;
+    const int count = hiddenCount();
+    if (count == 0 && m_showHidden)
+        m_showHidden->setChecked(false);
+    setHidden(count, count > 0);
+}
+
+void ScnsPane::showHidden()
+{
+    for (int row = 0; row < model()->rowCount(); ++row)
+        m_view->setRowHidden(row, false);
+    if (m_showHidden)
+        m_showHidden->setChecked(false);
+    setHidden(0, false);
+}
+
+void ScnsPane::clearScenario()
+{
+    auto operation = m_editor->begin();
+    if (!operation)
+        return;
+    QList<int> rows;
+    for (int row = 0; row < model()->rowCount(); ++row)
+        rows.append(row);
+    m_quietMark = true;
+    m_editor->removeSlots(rows, QString::fromUtf8("Очистить сценарий"));
+    m_quietMark = false;
+    showHidden();
+}
+
+void ScnsPane::newScenario()
+{
+    auto operation = m_editor->begin();
+    if (!operation)
+        return;
+    m_editor->startAfresh();
+    m_fileName.clear();
+    showHidden();
+    setScenarioName(QString());
+}
+
+void ScnsPane::addContent(int kind, SlotDialogs::Flavour flavour)
+{
+    m_dialogs->addContent(kind, flavour);
+}
+
+void ScnsPane::editSelected()
+{
+    QList<QPersistentModelIndex> targets;
+    const QList<int> rows = selectedRows();
+    for (int row : rows)
+        targets.append(model()->index(row, 0));
+    m_dialogs->editSlots(targets);
+}
+
+void ScnsPane::renameSelected()
+{
+    const QModelIndexList selected = m_view->selectionModel()->selectedRows();
+    if (!selected.isEmpty())
+        m_dialogs->renameSlot(selected.first());
+}
+
+void ScnsPane::moveSlots(const QList<int> &rows, int destination)
+{
+    if (auto operation = m_editor->begin())
+        m_editor->moveSlots(rows, destination);
+}
+
+bool ScnsPane::dropRecords(const QMimeData *data, int row)
+{
+    std::vector<std::unique_ptr<QStandardItem>> records = ScnsModelClass::records(data);
+    if (records.empty())
+        return false;
+    if (auto operation = m_editor->begin())
+        m_editor->insertSlots(row, std::move(records), QString::fromUtf8("Перетащить"));
+    return true;
+}
+
+void ScnsPane::markModified()
+{
+    if (!m_dock)
+        return;
+    const QString title = m_dock->windowTitle();
+    if (!title.endsWith(QLatin1Char('*')))
+        m_dock->setWindowTitle(title + QLatin1Char('*'));
+}
+
+void ScnsPane::setScenarioName(const QString &baseName)
+{
+    m_editor->history()->setClean();
+    if (m_dock)
+        m_dock->setWindowTitle(baseName.isEmpty() ? titlePrefix : titlePrefix + QLatin1Char(' ') + baseName);
+}
+
+void ScnsPane::updateStepButtons()
+{
+    const int current = m_view->currentIndex().row();
+    const bool next = ScnsRules::nextEnabled(current, model()->rowCount());
+    const bool prev = ScnsRules::prevEnabled(current);
+    for (int i = 0; i < 2; ++i) {
+        if (m_next[i])
+            m_next[i]->setEnabled(next);
+        if (m_prev[i])
+            m_prev[i]->setEnabled(prev);
+    }
+}
+
+void ScnsPane::selectionChanged(const QItemSelection &selected)
+{
+    if (!selected.isEmpty())
+        updateStepButtons();
+}
+
+std::optional<QString> ScnsPane::nextScnSlot()
+{
+    const std::optional<QString> text = m_stepper.next();
+    updateStepButtons();
+    return text;
+}
+
+std::optional<QString> ScnsPane::prevScnSlot(QObject *source)
+{
+    const std::optional<QString> text = m_stepper.prev(source ? source : m_prev[0]);
+    updateStepButtons();
+    return text;
+}
+
+void ScnsPane::present(const QModelIndex &slot, QObject *source)
+{
+    m_stepper.present(slot, source);
+}
+
+void ScnsPane::setPresenter(ScnsStepper::Presenter presenter)
+{
+    m_stepper.setPresenter(std::move(presenter));
+}
+
+void ScnsPane::plsbclk(bool checked)
+{
+    if (m_playScenario[1])
+        m_playScenario[1]->setChecked(checked);
+}
+
+void ScnsPane::plsbclk_2(bool checked)
+{
+    if (m_playScenario[0])
+        m_playScenario[0]->setChecked(checked);
+}
+
+bool ScnsPane::playsScenario() const
+{
+    return m_playScenario[0] && m_playScenario[0]->isChecked();
+}
+
+void ScnsPane::advance()
+{
+    nextScnSlot();
+}
+
+void ScnsPane::replaceFile(const QPersistentModelIndex &slot)
+{
+    m_dialogs->editSlots({slot});
+}
