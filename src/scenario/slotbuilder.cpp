@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPixmap>
-#include <QStandardItem>
+#include <QStandardItemModel>
 #include <QTextCodec>
 
 #include "store/htmlmaterial.h"
@@ -110,9 +110,15 @@ std::unique_ptr<QStandardItem> fileSlot(const QString &path, int kind)
 
 void setDuration(QStandardItem *slot, const QString &duration)
 {
-    slot->setData(duration, Role::dtime);
-    slot->setData(QStringLiteral("0:00:00"), Role::TimeIn);
-    slot->setData(duration, Role::TimeOut);
+    const QMap<int, QVariant> roles{
+        {Role::dtime, duration}, {Role::TimeIn, QStringLiteral("0:00:00")}, {Role::TimeOut, duration}};
+    // A slot in a list changes once, not once per role.
+    if (QStandardItemModel *model = slot->model()) {
+        model->setItemData(slot->index(), roles);
+        return;
+    }
+    for (auto role = roles.cbegin(); role != roles.cend(); ++role)
+        slot->setData(role.value(), role.key());
 }
 
 QString decodeText(const QByteArray &bytes)

@@ -18,6 +18,7 @@ private slots:
     void duration();
     void severalAtOnce();
     void slowProbeGivesUp();
+    void goneWhileReading();
 
 private:
     QTemporaryDir m_dir;
@@ -97,6 +98,20 @@ void TestDurationProbe::slowProbeGivesUp()
     DurationProbe probe;
     probe.setTimeout(0);
     QCOMPARE(probe.getDurationMedia(m_dir.filePath(QStringLiteral("film.mp4"))), QStringLiteral("0:00:00"));
+}
+
+// A window closed while durations are read: the players go, the answers never arrive.
+void TestDurationProbe::goneWhileReading()
+{
+    int answers = 0;
+    {
+        DurationProbe probe;
+        for (int i = 0; i < 6; ++i)
+            probe.probe(m_dir.filePath(QStringLiteral("film.mp4")),
+                        [&answers](const QString &) { ++answers; });
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(answers, 0);
 }
 
 QTEST_MAIN(TestDurationProbe)
