@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include <QFileInfo>
-#include <QStandardItem>
+#include <QStandardItemModel>
+#include <QTextEdit>
 #include <QWidget>
 
 #include "common/messageseam.h"
+#include "quiz/addquestionwindow.h"
 #include "scenario/durationprobe.h"
 #include "scenario/scnseditor.h"
 #include "scenario/scnsmodelclass.h"
@@ -52,6 +54,29 @@ bool safeToRead(const QString &path)
     return !info.exists() || info.isFile();
 }
 
+// The question editor, filled with prefill; what it holds when it was saved.
+std::optional<QuestionForm> askQuestion(QWidget *window, const QuestionForm &prefill)
+{
+    addQuestionWindow dialog(window);
+    dialog.teQuestion->setText(prefill.question);
+    for (const ScnsRules::AnswerRow &row : prefill.rows) {
+        auto *answer = new QStandardItem(row.text);
+        answer->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsEditable |
+                         Qt::ItemIsSelectable);
+        answer->setData(row.good, Qt::CheckStateRole);
+        dialog.modelSetAnswer->appendRow(answer);
+    }
+    if (MessageSeam::exec(&dialog) != QDialog::Accepted)
+        return std::nullopt;
+    QuestionForm form;
+    form.question = dialog.teQuestion->toPlainText();
+    for (int row = 0; row < dialog.modelSetAnswer->rowCount(); ++row) {
+        const QStandardItem *answer = dialog.modelSetAnswer->item(row);
+        form.rows.append({answer->text(), answer->data(Qt::CheckStateRole).toBool()});
+    }
+    return form;
+}
+
 } // namespace
 
 SlotDialogs::SlotDialogs(ScnsEditor *editor, QWidget *window, std::function<quint32(quint32)> random,
@@ -60,6 +85,7 @@ SlotDialogs::SlotDialogs(ScnsEditor *editor, QWidget *window, std::function<quin
     , m_editor(editor)
     , m_window(window)
     , m_random(std::move(random))
+    , m_askQuestion([window](const QuestionForm &prefill) { return askQuestion(window, prefill); })
 {
 }
 

@@ -32,7 +32,8 @@ public:
     // The scenario list's dialogs keep names and answers tidy; the window's menu takes them as
     // typed.
     enum class Flavour { List, Window };
-    // Runs the question editor, prefilled; nothing when it was cancelled.
+    // Runs the question editor, prefilled; nothing when it was cancelled. The editor of home-made
+    // questions unless another is set.
     using QuestionAsker = std::function<std::optional<QuestionForm>(const QuestionForm &prefill)>;
 
     SlotDialogs(ScnsEditor *editor, QWidget *window, std::function<quint32(quint32)> random,

@@ -33,8 +33,6 @@ private slots:
     void titleIdentifier();
     void titleCut_data();
     void titleCut();
-    void answers_data();
-    void answers();
 };
 
 void TestSlotBuilder::fileKind_data()
@@ -200,31 +198,6 @@ void TestSlotBuilder::titleCut()
     QFETCH(QString, typed);
     QFETCH(QString, kept);
     QCOMPARE(ScnsRules::cutTitle(ScnsRules::dropTitleChars(typed)), kept);
-}
-
-void TestSlotBuilder::answers_data()
-{
-    QTest::addColumn<bool>("dropBlanks");
-    QTest::addColumn<QStringList>("answers");
-    QTest::addColumn<QStringList>("good");
-    const QString a = QStringLiteral("A");
-    const QString b = QStringLiteral("B");
-    QTest::newRow("the list drops blank rows") << true << QStringList{a, b} << QStringList{a};
-    QTest::newRow("the window keeps them")
-        << false << QStringList{a, QStringLiteral("   "), b} << QStringList{a};
-}
-
-void TestSlotBuilder::answers()
-{
-    QFETCH(bool, dropBlanks);
-    QFETCH(QStringList, answers);
-    QFETCH(QStringList, good);
-    const QVector<ScnsRules::AnswerRow> rows{
-        {QStringLiteral("A"), true}, {QStringLiteral("   "), false}, {QStringLiteral("B"), false}};
-    const ScnsRules::Answers kept = ScnsRules::keptAnswers(rows, dropBlanks ? ScnsRules::BlankAnswers::Drop
-                                                                            : ScnsRules::BlankAnswers::Keep);
-    QCOMPARE(kept.answers, answers);
-    QCOMPARE(kept.good, good);
 }
 
 QTEST_MAIN(TestSlotBuilder)

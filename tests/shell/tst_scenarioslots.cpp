@@ -9,11 +9,13 @@
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTextCodec>
+#include <QTextEdit>
 #include <QUndoStack>
 #include <QtTest>
 
 #include "collectionfixture.h"
 #include "library/sections.h"
+#include "quiz/addquestionwindow.h"
 #include "scenario/qscnslistviewclass.h"
 #include "scenario/scnseditor.h"
 #include "scenario/scnsmodelclass.h"
@@ -57,6 +59,10 @@ private slots:
     void editSlot();
     void replaceFileOfThatSlot();
     void slotGoneWhileEditing();
+    void homeMadeQuestion_data();
+    void homeMadeQuestion();
+    void editQuestion_data();
+    void editQuestion();
     void renameQuestion_data();
     void renameQuestion();
     void durationsKeepChangesOut();
@@ -64,9 +70,13 @@ private slots:
 private:
     // Answers the next text dialog by typing text into it; records the dialog's labels.
     void typeIntoNextDialog(const QString &text, bool accept = true);
+    // Answers the next question editor: records what it showed, then writes the question and the
+    // answers ("+" before a correct one) in place of what it held.
+    void answerNextQuestion(const QString &question, const QStringList &answers, bool accept = true);
 
     ScenarioWindow m_window;
     QStringList m_dialog;
+    QStringList m_questionShown;
 };
 
 void TestScenarioSlots::initTestCase()
@@ -107,6 +117,31 @@ void TestScenarioSlots::typeIntoNextDialog(const QString &text, bool accept)
             QTest::keyClicks(line, text);
         else
             line->insert(text);
+        return int(accept ? QDialog::Accepted : QDialog::Rejected);
+    });
+}
+
+void TestScenarioSlots::answerNextQuestion(const QString &question, const QStringList &answers, bool accept)
+{
+    MessageSeam::setDialogAnswerer([this, question, answers, accept](QDialog *dialog) {
+        auto *editor = qobject_cast<addQuestionWindow *>(dialog);
+        if (!editor)
+            return int(QDialog::Rejected);
+        m_questionShown = QStringList{editor->teQuestion->toPlainText()};
+        for (int row = 0; row < editor->modelSetAnswer->rowCount(); ++row) {
+            const QStandardItem *answer = editor->modelSetAnswer->item(row);
+            m_questionShown << (answer->data(Qt::CheckStateRole).toBool() ? QStringLiteral("+") : QString()) +
+                                   answer->text();
+        }
+        editor->teQuestion->setPlainText(question);
+        editor->clearAnswer();
+        for (const QString &answer : answers) {
+            editor->addAnswer();
+            QStandardItem *row = editor->modelSetAnswer->item(editor->modelSetAnswer->rowCount() - 1);
+            const bool good = answer.startsWith(QLatin1Char('+'));
+            row->setText(good ? answer.mid(1) : answer);
+            row->setData(good, Qt::CheckStateRole);
+        }
         return int(accept ? QDialog::Accepted : QDialog::Rejected);
     });
 }
@@ -366,6 +401,100 @@ void TestScenarioSlots::slotGoneWhileEditing()
     });
     m_window.view()->editActScript();
     QCOMPARE(m_window.names(), (QStringList{QStringLiteral("s1"), QStringLiteral("s2")}));
+}
+
+void TestScenarioSlots::homeMadeQuestion_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QStringList>("answers");
+    QTest::newRow("F10 leaves blank answers out") << "F10" << true << words("A B");
+    QTest::newRow("the list's menu too") << "menu" << true << words("A B");
+    QTest::newRow("the window keeps them")
+        << "actionaddQuestion" << true
+        << QStringList{QStringLiteral("A"), QStringLiteral("   "), QStringLiteral("B")};
+    QTest::newRow("cancelled") << "F10" << false << QStringList();
+}
+
+void TestScenarioSlots::homeMadeQuestion()
+{
+    QFETCH(QString, trigger);
+    QFETCH(bool, accept);
+    QFETCH(QStringList, answers);
+    const QString question = QString::fromUtf8("Сколько лап у паука?");
+    answerNextQuestion(question, {QStringLiteral("+A"), QStringLiteral("   "), QStringLiteral("B")}, accept);
+    if (trigger == QLatin1String("menu"))
+        m_window.view()->addContent(Kind::Question);
+    else if (trigger == QLatin1String("F10"))
+        QTest::keyClick(m_window.window(), Qt::Key_F10);
+    else
+        m_window.child<QAction>(trigger.toLatin1().constData())->trigger();
+    // The editor opens empty.
+    QCOMPARE(m_questionShown, QStringList{QString()});
+    if (!accept) {
+        QCOMPARE(m_window.model()->rowCount(), 0);
+        QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий:"));
+        return;
+    }
+    QCOMPARE(m_window.model()->rowCount(), 1);
+    const QStandardItem *slot = m_window.model()->item(0);
+    QCOMPARE(slot->text(), question);
+    QCOMPARE(slot->data(Role::MType).toInt(), int(Kind::Question));
+    QCOMPARE(slot->data(Role::FOU).toInt(), 1);
+    QCOMPARE(slot->data(Role::Answers_Type).toInt(), 1);
+    QCOMPARE(slot->data(Role::Answers).toStringList(), answers);
+    QCOMPARE(slot->data(Role::GoodAnswer).toStringList(), QStringList{QStringLiteral("A")});
+    QVERIFY(!slot->data(Role::UIN).isValid());
+    QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий:*"));
+}
+
+void TestScenarioSlots::editQuestion_data()
+{
+    QTest::addColumn<bool>("fromLibrary");
+    QTest::addColumn<bool>("renamed");
+    QTest::addColumn<QStringList>("shown");
+    const QString question = QString::fromUtf8("Кто живёт в лесу?");
+    // A collection's good answers are one text; an answer in it counts as good.
+    QTest::newRow("a collection question")
+        << true << false << QStringList{question, QString::fromUtf8("+Лиса"), QString::fromUtf8("Кит")};
+    QTest::newRow("a home-made one") << false << false
+                                     << QStringList{question, QStringLiteral("+A"), QStringLiteral("B")};
+    QTest::newRow("a renamed one shows its question")
+        << false << true << QStringList{question, QStringLiteral("+A"), QStringLiteral("B")};
+}
+
+void TestScenarioSlots::editQuestion()
+{
+    QFETCH(bool, fromLibrary);
+    QFETCH(bool, renamed);
+    QFETCH(QStringList, shown);
+    const QString question = QString::fromUtf8("Кто живёт в лесу?");
+    if (fromLibrary) {
+        QStandardItemModel *questions = m_window.ui()->model(Section::Questions);
+        std::unique_ptr<QMimeData> data(questions->mimeData({questions->index(0, 0)}));
+        QVERIFY(m_window.drop(QPoint(2, 2), data.get()));
+    } else {
+        std::vector<std::unique_ptr<QStandardItem>> added;
+        added.push_back(SlotBuilder::questionSlot(question, words("A B"), words("A")));
+        auto operation = m_window.pane()->editor()->begin();
+        m_window.pane()->editor()->insertSlots(0, std::move(added), QStringLiteral("add"));
+    }
+    m_window.select({0});
+    if (renamed) {
+        typeIntoNextDialog(QStringLiteral("Quiz"));
+        m_window.view()->renameActScript();
+    }
+    answerNextQuestion(QStringLiteral("Who?"),
+                       {QStringLiteral("  "), QStringLiteral("+Yes"), QStringLiteral("No")});
+    m_window.view()->editActScript();
+    QCOMPARE(m_questionShown, shown);
+    const QStandardItem *slot = m_window.model()->item(0);
+    QCOMPARE(slot->text(), renamed ? QStringLiteral("Quiz") : QStringLiteral("Who?"));
+    QCOMPARE(slot->data(Role::ScnsPName), renamed ? QVariant(QStringLiteral("Who?")) : QVariant());
+    QCOMPARE(slot->data(Role::Answers).toStringList(), words("Yes No"));
+    QCOMPARE(slot->data(Role::GoodAnswer).toStringList(), words("Yes"));
+    QCOMPARE(slot->data(Role::FOU).toInt(), 1);
+    QCOMPARE(slot->data(Role::Answers_Type).toInt(), 1);
 }
 
 void TestScenarioSlots::renameQuestion_data()
