@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "scenario/slotbuilder.h"
 #include "store/timetext.h"
 
 // The probe thread's side: a queue of files and a few players reading them.
@@ -53,7 +54,8 @@ private:
     {
         ++m_running;
         const QFileInfo info(job.path);
-        if (!info.isFile()) {
+        // A picture has no length; pipes, folders and missing files are never handed over.
+        if (!info.isFile() || SlotBuilder::fileKind(job.path) == SlotBuilder::FileKind::Image) {
             finish(job.id, 0);
             return;
         }

@@ -13,7 +13,7 @@ class ProbeWorker;
 // thread of its own: loading a file and releasing its player take the back-end tens of
 // milliseconds each, which the window must not wait for. Only regular files reach the back-end
 // (a named pipe would block it for ever); a missing or unreadable file, or one the back-end does
-// not load within the time limit, is "0:00:00".
+// not load within the time limit, is "0:00:00", and so is a picture, without asking the back-end.
 class DurationProbe : public QObject
 {
     Q_OBJECT

@@ -39,6 +39,9 @@ void TestDurationProbe::initTestCase()
     text.close();
     QCOMPARE(mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("pipe.mp4"))).constData(), 0600), 0);
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder.mp4")));
+    // A film under a picture's name: what the back-end would read from it must not matter.
+    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("film.mp4")),
+                        m_dir.filePath(QStringLiteral("picture.png"))));
 }
 
 void TestDurationProbe::duration_data()
