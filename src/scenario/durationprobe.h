@@ -14,6 +14,8 @@ class ProbeWorker;
 // milliseconds each, which the window must not wait for. Only regular files reach the back-end
 // (a named pipe would block it for ever); a missing or unreadable file, or one the back-end does
 // not load within the time limit, is "0:00:00", and so is a picture, without asking the back-end.
+// Qt's registry of media services is not guarded against two threads: the window's own player is
+// made once at start-up, and further players belong on the probe's thread.
 class DurationProbe : public QObject
 {
     Q_OBJECT
