@@ -8,6 +8,9 @@
 #include "mediafixture.h"
 #include "scenario/durationprobe.h"
 
+// A loaded machine may take the back-end past the window's few seconds; these tests want lengths.
+constexpr int patience = 120000;
+
 class TestDurationProbe : public QObject
 {
     Q_OBJECT
@@ -73,6 +76,7 @@ void TestDurationProbe::duration()
     QFETCH(QString, file);
     QFETCH(QString, duration);
     DurationProbe probe;
+    probe.setTimeout(patience);
     QCOMPARE(probe.getDurationMedia(m_dir.filePath(file)), duration);
     QCOMPARE(probe.pending(), 0);
 }
@@ -80,6 +84,7 @@ void TestDurationProbe::duration()
 void TestDurationProbe::severalAtOnce()
 {
     DurationProbe probe;
+    probe.setTimeout(patience);
     probe.setParallel(2);
     QSignalSpy idle(&probe, &DurationProbe::idle);
     QMap<QString, QString> answers;
@@ -88,7 +93,7 @@ void TestDurationProbe::severalAtOnce()
     for (const QString &file : files)
         probe.probe(m_dir.filePath(file), [&answers, file](const QString &d) { answers.insert(file, d); });
     QCOMPARE(probe.pending(), files.size());
-    QVERIFY(idle.wait(30000));
+    QVERIFY(idle.wait(patience * 2));
     QCOMPARE(idle.count(), 1);
     QCOMPARE(answers.size(), files.size());
     QCOMPARE(answers.value(QStringLiteral("a.ts")), QStringLiteral("0:00:05"));

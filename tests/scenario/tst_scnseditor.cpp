@@ -337,6 +337,7 @@ void TestScnsEditor::durationFillsIn()
     const QString film = dir.filePath(QStringLiteral("film.mp4"));
     if (!makeMedia(film, 3))
         QSKIP("ffmpeg is needed to make the media fixtures");
+    m_editor->probe()->setTimeout(120000);
     {
         auto operation = m_editor->begin();
         std::vector<std::unique_ptr<QStandardItem>> added;
@@ -346,7 +347,7 @@ void TestScnsEditor::durationFillsIn()
     // The slot is there at once; its length follows, and until then nothing else may change.
     QCOMPARE(m_model->item(2)->text(), QStringLiteral("film"));
     QVERIFY(m_editor->busy());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_editor->busy(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_editor->busy(), 240000);
     QCOMPARE(m_model->item(2)->data(Role::dtime).toString(), QStringLiteral("0:00:03"));
     QCOMPARE(m_model->item(2)->data(Role::TimeOut).toString(), QStringLiteral("0:00:03"));
     QCOMPARE(m_model->item(2)->data(Role::TimeIn).toString(), QStringLiteral("0:00:00"));

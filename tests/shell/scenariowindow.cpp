@@ -11,6 +11,7 @@
 
 #include "collectionfixture.h"
 #include "mediafixture.h"
+#include "scenario/durationprobe.h"
 #include "scenario/qscnslistviewclass.h"
 #include "scenario/scnseditor.h"
 #include "scenario/scnsmodelclass.h"
@@ -80,6 +81,8 @@ bool ScenarioWindow::start()
     m_app = std::make_unique<LoventaApp>(nullptr, m_dir.path());
     if (m_app->start({}) != std::nullopt)
         return false;
+    // A loaded machine may take the back-end past the window's few seconds; the tests want lengths.
+    pane()->editor()->probe()->setTimeout(120000);
     reset();
     return true;
 }

@@ -293,7 +293,7 @@ void TestScenarioList::dropFilesAppend()
                   QUrl::fromLocalFile(m_window.file(QStringLiteral("song.mp3")))});
     QVERIFY(m_window.drop(m_window.upperHalf(0), &data));
     QCOMPARE(m_window.names(), words("s1 s2 one song"));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 240000);
     QCOMPARE(m_window.model()->item(2)->data(Role::dtime).toString(), QStringLiteral("0:00:02"));
     // One drop is one step back.
     m_window.pane()->undoAction()->trigger();

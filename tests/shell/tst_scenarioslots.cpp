@@ -188,7 +188,7 @@ void TestScenarioSlots::addFile()
     m_window.ui()->addItem(path);
     // Whatever the file turned out to be, the scenario counts as changed.
     QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий: урок*"));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 240000);
     if (kind == 0) {
         QCOMPARE(m_window.model()->rowCount(), 1);
         QCOMPARE(m_window.messages.size(), file == QLatin1String("big.txt") ? 1 : 0);
@@ -243,7 +243,7 @@ void TestScenarioSlots::addFromDialog()
     QCOMPARE(m_window.fileRequests.first().mode, FileRequest::OpenMany);
     QCOMPARE(m_window.names(), QStringList{QStringLiteral("s1")} + names);
     QCOMPARE(m_window.title().endsWith(QLatin1Char('*')), !names.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 240000);
     if (names.size() == 2) {
         QCOMPARE(m_window.model()->item(1)->data(Role::dtime).toString(), QStringLiteral("0:00:02"));
         QCOMPARE(m_window.model()->item(2)->data(Role::dtime).toString(), QStringLiteral("0:00:03"));
@@ -344,7 +344,7 @@ void TestScenarioSlots::editSlot()
     else {
         m_window.fill({QStringLiteral("s1")});
         m_window.ui()->addItem(m_window.file(before));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 240000);
         m_window.pane()->setScenarioName(QString::fromUtf8("урок"));
     }
     const int kept = m_window.pane()->editor()->history()->index();
@@ -550,7 +550,7 @@ void TestScenarioSlots::durationsKeepChangesOut()
     QTest::keyClick(m_window.view(), Qt::Key_Delete);
     QTest::keyClick(m_window.window(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(m_window.model()->rowCount(), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 240000);
     QVERIFY(m_window.pane()->undoAction()->isEnabled());
     QTest::keyClick(m_window.view(), Qt::Key_Delete);
     QCOMPARE(m_window.names(), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
