@@ -31,8 +31,13 @@ QString unavailableTip(const QString &name, const QString &path)
 
 QIcon pictureIcon(const QString &path)
 {
+    // Some decoders read the whole picture before scaling it: a header promising billions of
+    // pixels gets no icon rather than all of the memory.
+    constexpr qint64 pixelLimit = qint64(1) << 28;
     QImageReader reader(path);
     const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > pixelLimit)
+        return QIcon();
     if (size.isValid() && (size.width() > iconSide || size.height() > iconSide))
         reader.setScaledSize(size.scaled(iconSide, iconSide, Qt::KeepAspectRatio));
     const QImage image = reader.read();

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QImageReader>
 #include <QRandomGenerator>
 #include <QStandardItem>
 #include <QTemporaryDir>
@@ -168,6 +169,33 @@ void TestSlotBuilder::pictureIcon()
     QCOMPARE(slot->statusTip(), QStringLiteral("big"));
     const QList<QSize> sizes = slot->icon().availableSizes();
     QCOMPARE(sizes.value(0), QSize(300, 150));
+
+    // A header that promises 60000 x 60000 pixels: the slot is made, without an icon.
+    QByteArray bytes = pngBytes(1, 1, Qt::blue);
+    const int type = bytes.indexOf("IHDR");
+    auto put = [&bytes](int at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((value >> (24 - 8 * i)) & 0xFF);
+    };
+    put(type + 4, 60000);
+    put(type + 8, 60000);
+    // The chunk's CRC-32 covers its type and its 13 bytes of data.
+    quint32 crc = 0xFFFFFFFF;
+    for (int i = type; i < type + 17; ++i) {
+        crc ^= quint8(bytes.at(i));
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    put(type + 17, ~crc);
+    const QString bombPath = dir.filePath(QStringLiteral("bomb.png"));
+    QFile bombFile(bombPath);
+    QVERIFY(bombFile.open(QIODevice::WriteOnly));
+    bombFile.write(bytes);
+    bombFile.close();
+    QCOMPARE(QImageReader(bombPath).size(), QSize(60000, 60000));
+    const auto bombSlot = SlotBuilder::fileSlot(bombPath, Kind::Image);
+    QCOMPARE(bombSlot->text(), QStringLiteral("bomb"));
+    QVERIFY(bombSlot->icon().isNull());
 }
 
 void TestSlotBuilder::titleIdentifier()
