@@ -9,14 +9,15 @@ bool makeMedia(const QString &path, double seconds)
 {
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     if (ffmpeg.isEmpty())
-        return false;
+        qFatal("ffmpeg is needed to make the media fixtures; install the ffmpeg package");
     const QString suffix = QFileInfo(path).suffix().toLower();
     const QString length = QString::number(seconds);
     const bool sound = QStringList{QStringLiteral("mp3"), QStringLiteral("wav"), QStringLiteral("m4a"),
                                    QStringLiteral("ogg")}
                            .contains(suffix);
-    QStringList args{QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                     QStringLiteral("-f"), QStringLiteral("lavfi"),     QStringLiteral("-i")};
+    QStringList args{QStringLiteral("-y"),    QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
+                     QStringLiteral("error"), QStringLiteral("-f"),       QStringLiteral("lavfi"),
+                     QStringLiteral("-i")};
     if (sound) {
         args << QStringLiteral("sine=duration=") + length;
         if (suffix == QLatin1String("ogg"))
@@ -41,6 +42,11 @@ bool makeMedia(const QString &path, double seconds)
          << path;
     QProcess process;
     process.start(ffmpeg, args);
-    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        qWarning("ffmpeg could not make %s: %s", qPrintable(path),
+                 process.readAllStandardError().constData());
+        return false;
+    }
+    return true;
 }

@@ -335,8 +335,7 @@ void TestScnsEditor::durationFillsIn()
 {
     QTemporaryDir dir;
     const QString film = dir.filePath(QStringLiteral("film.mp4"));
-    if (!makeMedia(film, 3))
-        QSKIP("ffmpeg is needed to make the media fixtures");
+    QVERIFY(makeMedia(film, 3));
     m_editor->probe()->setTimeout(120000);
     {
         auto operation = m_editor->begin();

@@ -162,7 +162,7 @@ void TestSlotBuilder::pictureIcon()
     const QString path = dir.filePath(QStringLiteral("big.png"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(pngBytes(1200, 600, Qt::blue));
+    file.write(picture(1200, 600, "PNG", Qt::blue));
     file.close();
     const auto slot = SlotBuilder::fileSlot(path, Kind::Image);
     QCOMPARE(slot->data(Role::available).toInt(), 0);
@@ -171,7 +171,7 @@ void TestSlotBuilder::pictureIcon()
     QCOMPARE(sizes.value(0), QSize(300, 150));
 
     // A header that promises 60000 x 60000 pixels: the slot is made, without an icon.
-    QByteArray bytes = pngBytes(1, 1, Qt::blue);
+    QByteArray bytes = picture(1, 1, "PNG", Qt::blue);
     const int type = bytes.indexOf("IHDR");
     auto put = [&bytes](int at, quint32 value) {
         for (int i = 0; i < 4; ++i)

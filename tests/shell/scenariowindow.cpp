@@ -19,6 +19,7 @@
 #include "scenario/slotbuilder.h"
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
+#include "windowfixture.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ FixtureCollection lessonCollection()
     c.filmFiles = QStringList{QStringLiteral("F1")};
     c.videos = {{QStringLiteral("V1"), QStringLiteral("F1"), QString::fromUtf8("Кошка и собака"),
                  QStringLiteral("0:00:00"), QStringLiteral("0:00:01"), QStringLiteral("0:00:01"),
-                 pngBytes(300, 200, Qt::red), QString::fromUtf8("Кошка")},
+                 picture(300, 200, "PNG", Qt::red), QString::fromUtf8("Кошка")},
                 {QStringLiteral("V2"),
                  QStringLiteral("F1"),
                  QString::fromUtf8("Белка"),
@@ -42,7 +43,7 @@ FixtureCollection lessonCollection()
                  QStringLiteral("0:00:01"),
                  {},
                  {}}};
-    c.images = {{QStringLiteral("I1"), QString::fromUtf8("Берёза"), pngBytes(40, 30, Qt::green)}};
+    c.images = {{QStringLiteral("I1"), QString::fromUtf8("Берёза"), picture(40, 30, "PNG", Qt::green)}};
     c.quizzes = {{QStringLiteral("Q1"), QString::fromUtf8("Кто живёт в лесу?"),
                   QString::fromUtf8("Лиса\nКит"), QString::fromUtf8("Лиса"), 0}};
     return c;
@@ -79,7 +80,7 @@ bool ScenarioWindow::start()
     }
     reset();
     m_app = std::make_unique<LoventaApp>(nullptr, m_dir.path());
-    if (m_app->start({}) != std::nullopt)
+    if (m_app->start({}) != std::nullopt || !waitUntilLoaded(ui()->collections()))
         return false;
     // A loaded machine may take the back-end past the window's few seconds; the tests want lengths.
     pane()->editor()->probe()->setTimeout(120000);

@@ -27,7 +27,7 @@ public:
     ScenarioWindow();
     ~ScenarioWindow();
 
-    // Makes the collection and the media and starts the program; false when ffmpeg is missing.
+    // Makes the collection and the media, starts the program and waits for the collection to open.
     bool start();
     // An empty scenario without a name or history, nothing hidden, the toggles off, messages and
     // dialogs answered by default (boxes with OK, dialogs cancelled, no files chosen).

@@ -78,8 +78,7 @@ private:
 
 void TestScenarioList::initTestCase()
 {
-    if (!m_window.start())
-        QSKIP("ffmpeg is needed to make the media fixtures");
+    QVERIFY(m_window.start());
 }
 
 void TestScenarioList::init()

@@ -81,10 +81,9 @@ private:
 
 void TestScenarioSlots::initTestCase()
 {
-    if (!m_window.start())
-        QSKIP("ffmpeg is needed to make the media fixtures");
-    writeFile(m_window.file(QStringLiteral("photo.jpeg")), pngBytes(20, 20, Qt::red));
-    writeFile(m_window.file(QStringLiteral("p.png")), pngBytes(20, 20, Qt::red));
+    QVERIFY(m_window.start());
+    writeFile(m_window.file(QStringLiteral("photo.jpeg")), picture(20, 20, "PNG", Qt::red));
+    writeFile(m_window.file(QStringLiteral("p.png")), picture(20, 20, "PNG", Qt::red));
     writeFile(m_window.file(QStringLiteral("note.txt")),
               QTextCodec::codecForName("Windows-1251")->fromUnicode(QString::fromUtf8("Текст\r\nтитра")));
     writeFile(m_window.file(QStringLiteral("big.txt")), QByteArray(1024 * 1024 + 1, 'a'));
