@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QWidget>
+
+class QAbstractButton;
+class QAnswerList;
+class QFrame;
+class QLabel;
+class QRandomGenerator;
+class QStandardItemModel;
+class QVariant;
+struct AppFonts;
+
+namespace presenting {
+class AnswersItemDelegate;
+}
+
+// Player page 3: a question in large bold type, a thin line and its answers in a fresh random
+// order, numbered. The show-answers and check toggles of the player's two control panels belong
+// to it; their checked states persist from question to question.
+class QuizPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // The toggles of both panels; any may be missing from the form.
+    struct Toggles
+    {
+        QAbstractButton *show = nullptr;
+        QAbstractButton *show2 = nullptr;
+        QAbstractButton *check = nullptr;
+        QAbstractButton *check2 = nullptr;
+    };
+
+    QuizPage(const AppFonts &fonts, QRandomGenerator &random, const Toggles &toggles,
+             QWidget *parent = nullptr);
+
+    // Fills the page: the question, then the answers (a list of texts) in a new random order,
+    // each marked right or wrong by good (see QuizRules::rightAnswers).
+    void loadQuestion(const QString &question, const QVariant &answers, const QVariant &good);
+    // The show-answers toggle was set to on.
+    void showQuizAnsw(bool on);
+    // The check toggle was set to on.
+    void chekQuiz(bool on);
+    // The player's page changed; the toggles are offered on this page only.
+    void pageChanged(bool thisPage);
+
+    // For the remote control, whatever is on screen: the page shows a question with answers,
+    // and whether its answers are shown so that they can be checked.
+    bool canShowAnswers() const;
+    bool canCheck() const;
+    bool answersShown() const;
+    bool checking() const;
+
+    QLabel *QuizLable;
+    QFrame *line;
+    QAnswerList *QuizAnswerList;
+    QStandardItemModel *QuizAnswerModel;
+    presenting::AnswersItemDelegate *delegate;
+
+private:
+    bool isCurrentPage() const;
+    void showAnswerParts(bool shown);
+
+    QRandomGenerator &m_random;
+    Toggles m_toggles;
+    int m_answerCount = 0;
+};
