@@ -1,0 +1,263 @@
+#include "player/transport.h"
+
+#include <cstdio>
+#include <limits>
+
+#include <QAbstractButton>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSlider>
+
+#include "player/eventfiltersliderclass.h"
+#include "player/videoframeitem.h"
+#include "player/videoframesurface.h"
+#include "store/timetext.h"
+
+namespace {
+
+const QChar playGlyph(0xF40A);
+const QChar pauseGlyph(0xF3E4);
+const QChar soundGlyph(0xF57E);
+const QChar mutedGlyph(0xF581);
+
+// The back-end now and then loses the error of a damaged file and would leave the pane black
+// without a word; a medium not open by then counts as failed.
+constexpr int loadTimeoutMs = 10000;
+
+// With a picture the frames decide where a fragment ends; the position only ends it when no
+// frame came past the out point this long after it (a stalled or finished video stream).
+constexpr qint64 frameSlackMs = 500;
+
+int toSlider(qint64 ms)
+{
+    return int(qBound<qint64>(0, ms, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+Transport::Transport(VideoFrameItem *video, const TransportControls &controls, QObject *parent)
+    : QObject(parent)
+    , m_player(new QMediaPlayer(this))
+    , m_video(video)
+    , m_controls(controls)
+    , m_efs(new eventFilterSliderClass(this, this))
+{
+    m_player->setNotifyInterval(1);
+    m_player->setVideoOutput(m_video->surface());
+    connect(m_video->surface(), &VideoFrameSurface::fragmentEnded, this, &Transport::reachOut,
+            Qt::QueuedConnection);
+    connect(m_player, &QMediaPlayer::stateChanged, this, &Transport::mediaStateChanged);
+    connect(m_player, &QMediaPlayer::positionChanged, this, &Transport::positionChanged);
+    connect(m_player, &QMediaPlayer::durationChanged, this, &Transport::durationChanged);
+    connect(m_player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this,
+            &Transport::handleError);
+
+    for (QAbstractButton *button : qAsConst(m_controls.play))
+        connect(button, &QAbstractButton::clicked, this, [this] { play(); });
+    for (QAbstractButton *button : qAsConst(m_controls.stop))
+        connect(button, &QAbstractButton::clicked, this, [this] { stop(); });
+    for (QAbstractButton *button : qAsConst(m_controls.mute))
+        connect(button, &QAbstractButton::clicked, this, &Transport::mutevolume);
+    for (QSlider *slider : qAsConst(m_controls.sliders)) {
+        connect(slider, &QSlider::sliderMoved, this, &Transport::setPosition);
+        slider->setMouseTracking(true);
+        slider->installEventFilter(m_efs);
+    }
+}
+
+void Transport::loadFile(const QString &path, const Fragment &fragment)
+{
+    if (!QFileInfo(path).isFile()) {
+        std::fprintf(stderr, "loventa: not a regular file, not played: %s\n", qPrintable(path));
+        emit failed(QString::fromUtf8("Это не файл, который можно воспроизвести:\n") + path);
+        return;
+    }
+    m_sound.close();
+    m_mediumName = path;
+    m_video->surface()->clear();
+    m_player->setMedia(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    start(fragment);
+}
+
+void Transport::loadData(const QByteArray &bytes, const QString &name, const Fragment &fragment)
+{
+    // The old stream must be let go before its buffer is reused.
+    m_video->surface()->clear();
+    m_player->setMedia(QMediaContent());
+    m_sound.close();
+    m_sound.setData(bytes);
+    m_sound.open(QIODevice::ReadOnly);
+    m_mediumName = name;
+    m_player->setMedia(QMediaContent(), &m_sound);
+    start(fragment);
+}
+
+void Transport::start(const Fragment &fragment)
+{
+    m_fragment = fragment;
+    if (m_fragment.out > 0 && m_fragment.out <= m_fragment.in) {
+        std::fprintf(stderr,
+                     "loventa: the fragment ends (%lld ms) before it starts (%lld ms); it plays to the end\n",
+                     m_fragment.out, m_fragment.in);
+        m_fragment.out = 0;
+    }
+    m_ended = false;
+    m_video->surface()->gate().setWindow(m_fragment.in * 1000, m_fragment.out * 1000);
+    // A new medium may well play where the last one failed.
+    for (QAbstractButton *button : qAsConst(m_controls.play))
+        button->setEnabled(true);
+    m_loadWatch.start();
+    m_player->setPosition(m_fragment.in);
+    durationChanged(m_player->duration());
+    play();
+}
+
+void Transport::unload()
+{
+    m_loadWatch.stop();
+    // Cleared first, so that the stopping stream leaves no copy of its last frame behind.
+    m_video->surface()->clear();
+    m_player->setMedia(QMediaContent());
+    m_sound.close();
+    m_sound.setData(QByteArray());
+    m_mediumName.clear();
+}
+
+QString Transport::play()
+{
+    if (isPlaying()) {
+        m_player->pause();
+        return QStringLiteral("Pause");
+    }
+    // A medium that played to its end would start again from 0, before the fragment.
+    if (m_player->mediaStatus() == QMediaPlayer::EndOfMedia || m_player->position() < m_fragment.in)
+        m_player->setPosition(m_fragment.in);
+    m_ended = false;
+    m_video->surface()->gate().reopen();
+    m_player->play();
+    return QStringLiteral("Play");
+}
+
+QString Transport::stop()
+{
+    const QMediaPlayer::State state = m_player->state();
+    if (state == QMediaPlayer::PlayingState || state == QMediaPlayer::PausedState) {
+        m_player->pause();
+        seek(m_fragment.in);
+        durationChanged(m_player->duration());
+    }
+    return QStringLiteral("Stop");
+}
+
+void Transport::durationChanged(qint64 duration)
+{
+    const int low = m_fragment.out > 0 ? toSlider(m_fragment.in) : 0;
+    const int high = m_fragment.out > 0 ? toSlider(m_fragment.out) : toSlider(duration);
+    for (QSlider *slider : qAsConst(m_controls.sliders))
+        slider->setRange(low, high);
+}
+
+void Transport::mediaStateChanged(QMediaPlayer::State state)
+{
+    setPlayGlyph(state == QMediaPlayer::PlayingState);
+}
+
+void Transport::positionChanged(qint64 position)
+{
+    setTimeText(position == 0 ? QStringLiteral("0:00:00") : sec2Timestr((position - m_fragment.in) / 1000.0));
+    for (QSlider *slider : qAsConst(m_controls.sliders))
+        slider->setValue(toSlider(position));
+    if (m_fragment.out <= 0 || m_ended || position < m_fragment.out)
+        return;
+    if (m_player->isVideoAvailable() && position < m_fragment.out + frameSlackMs)
+        return;
+    reachOut();
+}
+
+void Transport::setPosition(int position)
+{
+    seek(position);
+    const QString tip = sec2Timestr(position / 1000.0);
+    for (QSlider *slider : qAsConst(m_controls.sliders))
+        slider->setToolTip(tip);
+}
+
+void Transport::seekFromSlider(QSlider *slider, int value)
+{
+    const bool playing = isPlaying();
+    if (playing)
+        m_player->pause();
+    slider->setValue(value);
+    seek(value);
+    if (playing)
+        m_player->play();
+}
+
+void Transport::handleError()
+{
+    m_loadWatch.stop();
+    for (QAbstractButton *button : qAsConst(m_controls.play))
+        button->setEnabled(false);
+    const QString text = m_player->errorString();
+    std::fprintf(stderr, "loventa: media error %d: %s (%s)\n", int(m_player->error()), qPrintable(text),
+                 qPrintable(m_mediumName));
+    emit failed(QString::fromUtf8("Не удалось воспроизвести:\n") + (text.isEmpty() ? m_mediumName : text));
+}
+
+void Transport::mutevolume()
+{
+    const bool muted = !m_player->isMuted();
+    m_player->setMuted(muted);
+    for (QAbstractButton *button : qAsConst(m_controls.mute))
+        button->setText(QString(muted ? mutedGlyph : soundGlyph));
+}
+
+void Transport::followStatus(QMediaPlayer::MediaStatus status)
+{
+    if (status != QMediaPlayer::LoadingMedia && status != QMediaPlayer::UnknownMediaStatus)
+        m_loadWatch.stop();
+}
+
+void Transport::loadTimedOut()
+{
+    if (m_player->mediaStatus() != QMediaPlayer::LoadingMedia)
+        return;
+    std::fprintf(stderr, "loventa: %s did not open within %d s\n", qPrintable(m_mediumName),
+                 m_loadWatch.interval() / 1000);
+    emit failed(QString::fromUtf8("Не удалось открыть:\n") + m_mediumName);
+}
+
+void Transport::reachOut()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_video->surface()->gate().end();
+    m_player->pause();
+    m_player->setPosition(m_fragment.in);
+    emit fragmentEnded(m_fragment.fromScenario);
+}
+
+void Transport::seek(qint64 position)
+{
+    // The presenter moved the playback: the fragment's end may come again.
+    m_ended = false;
+    m_video->surface()->gate().reopen();
+    m_player->setPosition(position);
+}
+
+void Transport::setTimeText(const QString &text)
+{
+    // Positions come every millisecond; a label repaints only when its text changes.
+    if (text == m_timeText)
+        return;
+    m_timeText = text;
+    for (QLabel *label : qAsConst(m_controls.times))
+        label->setText(text);
+}
+
+void Transport::setPlayGlyph(bool playing)
+{
+    for (QAbstractButton *button : qAsConst(m_controls.play))
+        button->setText(QString(playing ? pauseGlyph : playGlyph));
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QBuffer>
+#include <QList>
+#include <QMediaPlayer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class QAbstractButton;
+class QLabel;
+class QSlider;
+class VideoFrameItem;
+class eventFilterSliderClass;
+
+// The controls the transport drives; each exists twice in the form (the time three times).
+struct TransportControls
+{
+    QList<QAbstractButton *> play;
+    QList<QAbstractButton *> stop;
+    QList<QAbstractButton *> mute;
+    QList<QSlider *> sliders;
+    QList<QLabel *> times;
+};
+
+// What part of a medium plays: from in to out (milliseconds; out 0: to the end), and whether it
+// was started from the scenario, so that its end moves the scenario on.
+struct Fragment
+{
+    qint64 in = 0;
+    qint64 out = 0;
+    bool fromScenario = false;
+};
+
+// The single media player and everything that moves or reports it: play and pause, stop and
+// rewind, the position sliders and time labels, mute, media errors, and the fragment's end.
+// The fragment belongs to the loaded medium: presenting a picture or a title meanwhile leaves it
+// as it is, so a paused fragment resumed behind a still keeps its own in and out points.
+class Transport : public QObject
+{
+    Q_OBJECT
+public:
+    Transport(VideoFrameItem *video, const TransportControls &controls, QObject *parent = nullptr);
+
+    QMediaPlayer *player() const { return m_player; }
+    const Fragment &fragment() const { return m_fragment; }
+    qint64 timeIN() const { return m_fragment.in; }
+    qint64 timeOut() const { return m_fragment.out; }
+    bool isScnsPl() const { return m_fragment.fromScenario; }
+    bool isPlaying() const { return m_player->state() == QMediaPlayer::PlayingState; }
+    // The file or the in-memory sound now set as the media; empty when none.
+    QString mediumName() const { return m_mediumName; }
+
+    // Sets a file (only regular files: a named pipe would block the back-end for ever) or a
+    // sound held in memory as the media, seeks to the fragment's in point and plays.
+    void loadFile(const QString &path, const Fragment &fragment);
+    void loadData(const QByteArray &bytes, const QString &name, const Fragment &fragment);
+    // Sets empty content.
+    void unload();
+
+    // Toggles play and pause: "Pause" when it paused, "Play" when it started.
+    QString play();
+    // A playing or paused medium goes back to the fragment's in point, paused. Always "Stop".
+    QString stop();
+    void durationChanged(qint64 duration);
+    void mediaStateChanged(QMediaPlayer::State state);
+    void positionChanged(qint64 position);
+    // A slider was dragged to position.
+    void setPosition(int position);
+    // A slider was pressed at value (click-to-seek).
+    void seekFromSlider(QSlider *slider, int value);
+    void handleError();
+    void mutevolume();
+    // Writes text into the time labels (the item's duration, before the first position).
+    void setTimeText(const QString &text);
+    // How long a medium may take to open before it counts as failed (tests shorten it).
+    void setLoadTimeout(int ms) { m_loadWatch.setInterval(ms); }
+
+signals:
+    // The fragment reached its out point and went back to its in point.
+    void fragmentEnded(bool fromScenario);
+    // The back-end failed on the medium; text says why, for the player page.
+    void failed(const QString &text);
+
+private:
+    void start(const Fragment &fragment);
+    void reachOut();
+    void followStatus(QMediaPlayer::MediaStatus status);
+    void loadTimedOut();
+    void seek(qint64 position);
+    void setPlayGlyph(bool playing);
+
+    QMediaPlayer *m_player;
+    VideoFrameItem *m_video;
+    TransportControls m_controls;
+    eventFilterSliderClass *m_efs;
+    Fragment m_fragment;
+    QString m_mediumName;
+    QBuffer m_sound;
+    QString m_timeText;
+    QTimer m_loadWatch;
+    bool m_ended = false;
+};

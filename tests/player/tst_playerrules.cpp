@@ -1,0 +1,98 @@
+#include <QtTest>
+
+#include "player/framegate.h"
+#include "player/sliderseek.h"
+
+Q_DECLARE_METATYPE(FrameGate::Verdict)
+
+// The player's rules that need no widget: which frames a fragment shows, and where a press on a
+// position slider seeks to.
+class TestPlayerRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void gate_data();
+    void gate();
+    void gateEndsOnce();
+    void sliderValue_data();
+    void sliderValue();
+};
+
+void TestPlayerRules::gate_data()
+{
+    QTest::addColumn<qint64>("in");
+    QTest::addColumn<qint64>("out");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<FrameGate::Verdict>("verdict");
+    using V = FrameGate::Verdict;
+    QTest::newRow("film's first frame before the in point") << 730000LL << 1270000LL << 0LL << V::Drop;
+    QTest::newRow("a frame just before the in point") << 730000LL << 1270000LL << 720000LL << V::Drop;
+    QTest::newRow("the frame at the in point") << 730000LL << 1270000LL << 730000LL << V::Show;
+    QTest::newRow("within") << 730000LL << 1270000LL << 1000000LL << V::Show;
+    QTest::newRow("the frame at the out point") << 730000LL << 1270000LL << 1270000LL << V::End;
+    QTest::newRow("past the out point") << 730000LL << 1270000LL << 2000000LL << V::End;
+    QTest::newRow("no out point") << 730000LL << 0LL << 99000000LL << V::Show;
+    QTest::newRow("out before in counts as none") << 730000LL << 500000LL << 900000LL << V::Show;
+    QTest::newRow("a frame without a time") << 730000LL << 1270000LL << -1LL << V::Show;
+}
+
+void TestPlayerRules::gate()
+{
+    QFETCH(qint64, in);
+    QFETCH(qint64, out);
+    QFETCH(qint64, start);
+    QFETCH(FrameGate::Verdict, verdict);
+    FrameGate gate;
+    gate.setWindow(in, out);
+    QCOMPARE(gate.judge(start), verdict);
+}
+
+void TestPlayerRules::gateEndsOnce()
+{
+    FrameGate gate;
+    gate.setWindow(0, 1000000);
+    QCOMPARE(gate.judge(1000000), FrameGate::Verdict::End);
+    // Frames already on their way when the fragment ended are dropped without ending it again,
+    // while the frame of the in point shown after the rewind passes.
+    QCOMPARE(gate.judge(1040000), FrameGate::Verdict::Drop);
+    QCOMPARE(gate.judge(0), FrameGate::Verdict::Show);
+    gate.reopen();
+    QCOMPARE(gate.judge(1000000), FrameGate::Verdict::End);
+    // A fragment that ended by its position drops its late frames too.
+    gate.setWindow(0, 1000000);
+    gate.end();
+    QCOMPARE(gate.judge(1000000), FrameGate::Verdict::Drop);
+}
+
+void TestPlayerRules::sliderValue_data()
+{
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("value");
+    QTest::newRow("left end") << 60000 << 90000 << 300 << 0 << 60000;
+    QTest::newRow("middle") << 60000 << 90000 << 300 << 150 << 75000;
+    QTest::newRow("right end") << 60000 << 90000 << 300 << 300 << 90000;
+    QTest::newRow("fraction cut") << 0 << 10 << 3 << 1 << 3;
+    // Two hours in milliseconds times a wide slider overflow 32 bits.
+    QTest::newRow("two-hour film on a wide slider") << 0 << 7200000 << 3840 << 3000 << 5625000;
+    QTest::newRow("press beyond the right end") << 0 << 7200000 << 3840 << 4000 << 7200000;
+    QTest::newRow("press left of the slider") << 1000 << 2000 << 100 << -5 << 1000;
+    QTest::newRow("empty range") << 0 << 0 << 300 << 150 << 0;
+    QTest::newRow("slider not laid out") << 500 << 900 << 0 << 10 << 500;
+}
+
+void TestPlayerRules::sliderValue()
+{
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, length);
+    QFETCH(int, offset);
+    QFETCH(int, value);
+    QCOMPARE(sliderValueAt(minimum, maximum, length, offset), value);
+}
+
+QTEST_APPLESS_MAIN(TestPlayerRules)
+#include "tst_playerrules.moc"
