@@ -1,20 +1,24 @@
 #include "player/playerpages.h"
 
+#include <QAbstractButton>
 #include <QFrame>
+#include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
-#include <QGraphicsVideoItem>
 #include <QGraphicsView>
+#include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QMainWindow>
-#include <QMediaPlayer>
+#include <QStackedLayout>
 #include <QStackedWidget>
-#include <QStandardItemModel>
-#include <QVBoxLayout>
 
 #include "common/appfonts.h"
 #include "common/formchild.h"
 #include "player/imagezoomview.h"
-#include "quiz/qanswerlist.h"
+#include "player/localhtmlview.h"
+#include "player/playernotice.h"
+#include "player/videoframeitem.h"
+#include "quiz/quizpage.h"
 
 namespace {
 
@@ -34,24 +38,42 @@ QLabel *titleLabel(const QString &family, const QString &sheet)
     return label;
 }
 
+// Until the picture view takes pictures itself, the page puts them into its scene.
+void setPicture(ImageZoomView *view, const QImage &image)
+{
+    view->scene()->clear();
+    if (image.isNull())
+        return;
+    view->scene()->addPixmap(QPixmap::fromImage(image));
+    view->setSceneRect(image.rect());
+    view->fitInView(image.rect(), Qt::KeepAspectRatio);
+}
+
+QuizPage::Toggles quizToggles(QMainWindow *form)
+{
+    QuizPage::Toggles toggles;
+    toggles.show = formChild<QAbstractButton>(form, QStringLiteral("tbShowQuiz"));
+    toggles.show2 = formChild<QAbstractButton>(form, QStringLiteral("tbShowQuiz_2"));
+    toggles.check = formChild<QAbstractButton>(form, QStringLiteral("tbCheckQuiz"));
+    toggles.check2 = formChild<QAbstractButton>(form, QStringLiteral("tbCheckQuiz_2"));
+    return toggles;
+}
+
 } // namespace
 
-PlayerPages::PlayerPages(const AppFonts &fonts, QMainWindow *form, QObject *parent)
+PlayerPages::PlayerPages(const AppFonts &fonts, QRandomGenerator &random, QMainWindow *form, QObject *parent)
     : QObject(parent)
     , m_stack(formChild<QStackedWidget>(form, QStringLiteral("playerStackedWidget")))
-    , m_controls(formChild<QWidget>(form, QStringLiteral("playerControl")))
-    , m_controls2(formChild<QWidget>(form, QStringLiteral("titlePlayerWidget_2")))
-    , m_player(new QMediaPlayer(this))
+    , m_videoGraphicsView(formChild<QGraphicsView>(form, QStringLiteral("PlayerGraphicsView")))
 {
     PlayerScene = new QGraphicsScene(this);
     PlayerScene->setObjectName(QStringLiteral("PlayerScene"));
     PlayerScene->setBackgroundBrush(QColor(QStringLiteral("#000000")));
-    videoView = new QGraphicsVideoItem;
+    videoView = new VideoFrameItem;
+    videoView->setObjectName(QStringLiteral("videoView"));
     PlayerScene->addItem(videoView);
-    if (auto *view = formChild<QGraphicsView>(form, QStringLiteral("PlayerGraphicsView")))
-        view->setScene(PlayerScene);
-    m_player->setNotifyInterval(1);
-    m_player->setVideoOutput(videoView);
+    if (m_videoGraphicsView)
+        m_videoGraphicsView->setScene(PlayerScene);
 
     imgsView = new ImageZoomView(form);
     imgsView->setObjectName(QStringLiteral("imgsView"));
@@ -67,55 +89,65 @@ PlayerPages::PlayerPages(const AppFonts &fonts, QMainWindow *form, QObject *pare
     TitleView->setFocusPolicy(Qt::NoFocus);
     TitleView->setMouseTracking(true);
 
-    QuizView = new QWidget;
-    QuizView->setObjectName(QStringLiteral("QuizView"));
-    auto *layout = new QVBoxLayout(QuizView);
-    layout->setContentsMargins(50, 50, 50, 15);
-    layout->setSpacing(10);
-    QuizLable = new QLabel;
-    QuizLable->setObjectName(QStringLiteral("QuizLable"));
-    QuizLable->setTextFormat(Qt::AutoText);
-    QuizLable->setScaledContents(true);
-    QuizLable->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QuizLable->setWordWrap(true);
-    QuizLable->setFrameShape(QFrame::NoFrame);
-    QuizLable->setFont(fonts.fontQuiz);
-    QuizLable->setStyleSheet(QStringLiteral("QLabel {font-size: 20pt; font-weight: bold;}"));
-    QuizLable->setMargin(10);
-    line = new QFrame;
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: #909090;"));
-    QuizAnswerList = new QAnswerList;
-    QuizAnswerList->setObjectName(QStringLiteral("QuizAnswerList"));
-    QuizAnswerModel = new QStandardItemModel(this);
-    QuizAnswerModel->setObjectName(QStringLiteral("QuizAnswerModel"));
-    QuizAnswerList->setModel(QuizAnswerModel);
-    QuizAnswerList->setSpacing(10);
-    layout->addWidget(QuizLable);
-    layout->addWidget(line);
-    layout->addWidget(QuizAnswerList);
+    QuizView = new QuizPage(fonts, random, quizToggles(form));
 
+    // Page 4 shows either the name of a sound file or an HTML material.
+    mediaPage = new QWidget;
+    mediaPage->setObjectName(QStringLiteral("mediaPage"));
+    m_mediaLayout = new QStackedLayout(mediaPage);
     TitleMedia = titleLabel(fonts.fontMain.family(), QStringLiteral("QLabel {font-size: 24pt;}"));
     TitleMedia->setObjectName(QStringLiteral("TitleMedia"));
     TitleMedia->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse |
                                         Qt::LinksAccessibleByKeyboard | Qt::LinksAccessibleByMouse);
+    htmlView = new LocalHtmlView;
+    htmlView->setObjectName(QStringLiteral("htmlView"));
+    m_mediaLayout->addWidget(TitleMedia);
+    m_mediaLayout->addWidget(htmlView);
 
     if (m_stack) {
         m_stack->addWidget(imgsView);
         m_stack->addWidget(TitleView);
         m_stack->addWidget(QuizView);
-        m_stack->addWidget(TitleMedia);
+        m_stack->addWidget(mediaPage);
+        notice = new PlayerNotice(m_stack);
+    } else {
+        notice = new PlayerNotice(form);
     }
 }
 
-void PlayerPages::showhidePlayerCtrl(bool visible)
+int PlayerPages::currentPage() const
 {
-    if (m_controls)
-        m_controls->setVisible(visible);
-    if (m_controls2) {
-        const int page = m_stack ? m_stack->currentIndex() : 0;
-        m_controls2->setVisible(visible && (page == 0 || page == 1));
-    }
+    return m_stack ? m_stack->currentIndex() : -1;
+}
+
+void PlayerPages::showPage(Page page)
+{
+    if (m_stack)
+        m_stack->setCurrentIndex(page);
+}
+
+bool PlayerPages::showPicture(const QByteArray &bytes)
+{
+    const QImage image = bytes.isEmpty() ? QImage() : QImage::fromData(bytes);
+    setPicture(imgsView, image);
+    return !image.isNull() || bytes.isEmpty();
+}
+
+bool PlayerPages::showPictureFile(const QString &path)
+{
+    const QImage image = QImageReader(path).read();
+    setPicture(imgsView, image);
+    return !image.isNull();
+}
+
+void PlayerPages::showMediaTitle(const QString &text)
+{
+    TitleMedia->setText(text);
+    m_mediaLayout->setCurrentWidget(TitleMedia);
+}
+
+bool PlayerPages::showHtml(const QString &path, QString *error)
+{
+    m_mediaLayout->setCurrentWidget(htmlView);
+    return htmlView->showFile(path, error);
 }

@@ -3,47 +3,59 @@
 #include <QObject>
 
 class ImageZoomView;
-class QAnswerList;
-class QFrame;
+class LocalHtmlView;
+class PlayerNotice;
+class QByteArray;
 class QGraphicsScene;
-class QGraphicsVideoItem;
 class QGraphicsView;
 class QLabel;
 class QMainWindow;
-class QMediaPlayer;
+class QRandomGenerator;
+class QStackedLayout;
 class QStackedWidget;
-class QStandardItemModel;
 class QWidget;
+class QuizPage;
+class VideoFrameItem;
 struct AppFonts;
 
-// The player pane: the media player, the video scene of page 0 and the four pages the form does
-// not hold (picture, title, question, sound title).
+// The player's pages: the video scene of the form's page 0 and the four pages the form does not
+// hold (picture, title, question, and the page of a sound's name or an HTML material), with the
+// notice that lies over them.
 class PlayerPages : public QObject
 {
     Q_OBJECT
 public:
-    PlayerPages(const AppFonts &fonts, QMainWindow *form, QObject *parent = nullptr);
+    enum Page : int { Video = 0, Picture = 1, Title = 2, Quiz = 3, Media = 4 };
+
+    PlayerPages(const AppFonts &fonts, QRandomGenerator &random, QMainWindow *form,
+                QObject *parent = nullptr);
 
     QStackedWidget *stack() const { return m_stack; }
-    QMediaPlayer *mediaPlayer() const { return m_player; }
+    QGraphicsView *videoGraphicsView() const { return m_videoGraphicsView; }
+    int currentPage() const;
+    // Makes page current; the stack tells its listeners when the page actually changes.
+    void showPage(Page page);
 
-    // Shows or hides the control panels; the second panel only on the video and picture pages.
-    void showhidePlayerCtrl(bool visible);
+    // Page 1: a picture from an image's bytes or file; false when they hold no picture, the
+    // view then being empty. An empty array clears the view.
+    bool showPicture(const QByteArray &bytes);
+    bool showPictureFile(const QString &path);
+    // Page 4: the name of a sound, or an HTML material (false and the reason when unreadable).
+    void showMediaTitle(const QString &text);
+    bool showHtml(const QString &path, QString *error = nullptr);
 
     QGraphicsScene *PlayerScene = nullptr;
-    QGraphicsVideoItem *videoView = nullptr;
+    VideoFrameItem *videoView = nullptr;
     ImageZoomView *imgsView = nullptr;
     QLabel *TitleView = nullptr;
-    QWidget *QuizView = nullptr;
-    QLabel *QuizLable = nullptr;
-    QFrame *line = nullptr;
-    QAnswerList *QuizAnswerList = nullptr;
-    QStandardItemModel *QuizAnswerModel = nullptr;
+    QuizPage *QuizView = nullptr;
+    QWidget *mediaPage = nullptr;
     QLabel *TitleMedia = nullptr;
+    LocalHtmlView *htmlView = nullptr;
+    PlayerNotice *notice = nullptr;
 
 private:
     QStackedWidget *m_stack;
-    QWidget *m_controls;
-    QWidget *m_controls2;
-    QMediaPlayer *m_player;
+    QGraphicsView *m_videoGraphicsView;
+    QStackedLayout *m_mediaLayout = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +12,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QSettings>
-#include <QShortcut>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -24,7 +24,10 @@
 #include "library/collectionbrowser.h"
 #include "library/librarypane.h"
 #include "library/librarysearch.h"
-#include "player/playerpages.h"
+#include "player/playercontroller.h"
+#include "player/playerscreens.h"
+#include "player/transport.h"
+#include "quiz/quizpage.h"
 #include "scenario/qscnslistviewclass.h"
 #include "scenario/scnsmodelclass.h"
 #include "scenario/scnspane.h"
@@ -96,8 +99,6 @@ void MainUi::setupUi(QMainWindow *MainWindow)
             layout->setAlignment(Qt::AlignRight);
     }
 
-    // Player pages 1-4 go in first, then the nine library pages; both stacks keep their order.
-    m_player = new PlayerPages(m_context.fonts, MainWindow, this);
     m_library = new LibraryPane(m_context.fonts, MainWindow, this);
     m_panes = new PaneController(MainWindow, m_context.application_path, m_settings, this);
     m_search = std::make_unique<LibrarySearch>(m_analyser, m_library, MainWindow);
@@ -109,6 +110,7 @@ void MainUi::setupUi(QMainWindow *MainWindow)
         m_library->button(section)->setHidden(section < Section::Collections);
 
     setupScenario(MainWindow);
+    setupPlayer(MainWindow);
 
     auto onAction = [MainWindow](const char *name, auto handler) {
         if (auto *action = formChild<QAction>(MainWindow, QString::fromLatin1(name)))
@@ -126,11 +128,6 @@ void MainUi::setupUi(QMainWindow *MainWindow)
     onAction("supportEmail_action", [this] { supportView(); });
 
     connect(m_panes, &PaneController::playerControlsRequested, this, &MainUi::showhidePlayerCtrl);
-    if (auto *toggle = formChild<QAbstractButton>(MainWindow, QStringLiteral("btnPlayerCtrlVis"))) {
-        connect(toggle, &QAbstractButton::clicked, this, &MainUi::showhidePlayerCtrl);
-        auto *f5 = new QShortcut(QKeySequence(QStringLiteral("F5")), MainWindow);
-        connect(f5, &QShortcut::activated, toggle, &QAbstractButton::click);
-    }
 
     if (auto *edit = formChild<QLineEdit>(MainWindow, QStringLiteral("lineEdit"))) {
         connect(edit, &QLineEdit::returnPressed, this, [this] { lviewFilter(); });
@@ -183,11 +180,6 @@ void MainUi::showhidePlayer(bool visible)
 void MainUi::showhideScens(bool visible)
 {
     m_panes->showhideScens(visible);
-}
-
-void MainUi::showhidePlayerCtrl(bool visible)
-{
-    m_player->showhidePlayerCtrl(visible);
 }
 
 void MainUi::about()
@@ -376,4 +368,162 @@ void MainUi::plsbclk(bool checked)
 void MainUi::plsbclk_2(bool checked)
 {
     m_scenario->plsbclk_2(checked);
+}
+
+void MainUi::setupPlayer(QMainWindow *MainWindow)
+{
+    m_player = new PlayerController(m_context, m_db, MainWindow, this, this);
+    for (int section :
+         {Section::Video, Section::Audio, Section::Images, Section::Films, Section::Questions}) {
+        QListView *view = m_library->view(section);
+        connect(view, &QListView::doubleClicked, this,
+                [this, view](const QModelIndex &index) { playItem(index, view); });
+    }
+    // The scenario list presents its slots, by double-click and by stepping, through playItem.
+    m_scenario->setPresenter([this](const QModelIndex &slot, QObject *source) { playItem(slot, source); });
+    connect(m_library->view(Section::Titles), &QListView::doubleClicked, this, &MainUi::viewTitle);
+    connect(m_library->view(Section::Html), &QListView::doubleClicked, this, &MainUi::viewHTML);
+}
+
+void MainUi::playItem(const QModelIndex &index, QObject *source)
+{
+    if (!source)
+        source = sender();
+    if (!source)
+        return;
+    // The lists and buttons that present an item, by object name; any other source does nothing.
+    static const QHash<QString, int> librarySources{{QStringLiteral("VideolistView"), Section::Video},
+                                                    {QStringLiteral("AudiolistView"), Section::Audio},
+                                                    {QStringLiteral("ImgslistView"), Section::Images},
+                                                    {QStringLiteral("QuestionsListView"), Section::Questions},
+                                                    {QStringLiteral("FilmsListView"), Section::Films}};
+    static const QStringList scenarioSources{
+        QStringLiteral("ScnsView"), QStringLiteral("nextScnButton"), QStringLiteral("prevScnButton"),
+        QStringLiteral("nextScnButton_2"), QStringLiteral("prevScnButton_2")};
+    const QString name = source->objectName();
+    QAbstractItemView *view = nullptr;
+    if (librarySources.contains(name))
+        view = m_library->view(librarySources.value(name));
+    else if (scenarioSources.contains(name))
+        view = ScnsView;
+    if (!view)
+        return;
+    const QModelIndex item = index.isValid() ? index : view->currentIndex();
+    m_player->playItem(item.model() == view->model() ? item : QModelIndex(),
+                       name == QLatin1String("ScnsView"));
+}
+
+void MainUi::viewTitle(const QModelIndex &index)
+{
+    m_player->viewTitle(index);
+}
+
+void MainUi::viewHTML(const QModelIndex &index)
+{
+    m_player->viewHTML(index);
+}
+
+QString MainUi::play()
+{
+    return m_player->transport()->play();
+}
+
+QString MainUi::stop()
+{
+    return m_player->transport()->stop();
+}
+
+void MainUi::durationChanged(qint64 duration)
+{
+    m_player->transport()->durationChanged(duration);
+}
+
+void MainUi::mediaStateChanged(QMediaPlayer::State state)
+{
+    m_player->transport()->mediaStateChanged(state);
+}
+
+void MainUi::positionChanged(qint64 position)
+{
+    m_player->transport()->positionChanged(position);
+}
+
+void MainUi::setPosition(int position)
+{
+    m_player->transport()->setPosition(position);
+}
+
+void MainUi::handleError()
+{
+    m_player->transport()->handleError();
+}
+
+void MainUi::mutevolume()
+{
+    m_player->transport()->mutevolume();
+}
+
+void MainUi::centrVideo()
+{
+    m_player->screens()->centrVideo();
+}
+
+void MainUi::changePlayerView(int page)
+{
+    m_player->changePlayerView(page);
+}
+
+bool MainUi::playerFullScreen()
+{
+    return m_player->screens()->playerFullScreen(sender());
+}
+
+void MainUi::showhidePlayerCtrl(bool visible)
+{
+    m_player->screens()->showhidePlayerCtrl(visible);
+}
+
+void MainUi::MainFullScr()
+{
+    m_player->screens()->MainFullScr();
+}
+
+void MainUi::chekQuiz(bool on)
+{
+    m_player->quiz()->chekQuiz(on);
+}
+
+void MainUi::showQuizAnsw(bool on)
+{
+    m_player->quiz()->showQuizAnsw(on);
+}
+
+qint64 MainUi::timeIN() const
+{
+    return m_player->transport()->timeIN();
+}
+
+qint64 MainUi::timeOut() const
+{
+    return m_player->transport()->timeOut();
+}
+
+bool MainUi::isScnsPl() const
+{
+    return m_player->transport()->isScnsPl();
+}
+
+bool MainUi::playsScenario() const
+{
+    return m_scenario->playsScenario();
+}
+
+void MainUi::advance()
+{
+    m_scenario->advance();
+}
+
+void MainUi::replaceFile(const QPersistentModelIndex &slot)
+{
+    m_scenario->replaceFile(slot);
 }

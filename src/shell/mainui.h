@@ -3,8 +3,11 @@
 #include <memory>
 #include <optional>
 
+#include <QMediaPlayer>
 #include <QModelIndex>
 #include <QObject>
+
+#include "player/scenariolink.h"
 
 class CollectionBrowser;
 class CollectionStore;
@@ -12,7 +15,7 @@ class LibraryPane;
 class LibrarySearch;
 class MorphAnalyzer;
 class PaneController;
-class PlayerPages;
+class PlayerController;
 class QScnsListViewClass;
 class QMainWindow;
 class QItemSelection;
@@ -25,7 +28,7 @@ struct AppContext;
 // The window's single controller. It keeps the handler names the form, the shortcuts and the
 // remote control use, and routes each to the subsystem that owns the behaviour. It is no window
 // itself: the user sees the one loaded from the form, which also parents the program's dialogs.
-class MainUi : public QObject
+class MainUi : public QObject, public ScenarioLink
 {
     Q_OBJECT
 public:
@@ -45,7 +48,6 @@ public:
     void showhideScens(bool visible);
     void about();
     void supportView();
-    void showhidePlayerCtrl(bool visible);
 
     // Collections. load returns false when no collection was found (the user has been told).
     bool load(const QStringList &paths);
@@ -83,15 +85,42 @@ public:
     // The form's window, its library and player, for the parts that need their widgets.
     QMainWindow *mainWindow() const { return m_window; }
     LibraryPane *library() const { return m_library; }
-    PlayerPages *player() const { return m_player; }
+    PlayerController *player() const { return m_player; }
     PaneController *panes() const { return m_panes; }
     ScnsPane *scenario() const { return m_scenario; }
     CollectionBrowser *collections() const { return m_collections.get(); }
     QStandardItemModel *model(int section) const;
 
+    // Player: presenting an item, the transport, the pane's views and screens, questions. The
+    // behaviour lives in PlayerController and the classes it owns.
+    void playItem(const QModelIndex &index = QModelIndex(), QObject *source = nullptr);
+    void viewTitle(const QModelIndex &index);
+    void viewHTML(const QModelIndex &index);
+    QString play();
+    QString stop();
+    void durationChanged(qint64 duration);
+    void mediaStateChanged(QMediaPlayer::State state);
+    void positionChanged(qint64 position);
+    void setPosition(int position);
+    void handleError();
+    void mutevolume();
+    void centrVideo();
+    void changePlayerView(int page);
+    bool playerFullScreen();
+    void showhidePlayerCtrl(bool visible);
+    void MainFullScr();
+    void chekQuiz(bool on);
+    void showQuizAnsw(bool on);
+    qint64 timeIN() const;
+    qint64 timeOut() const;
+    bool isScnsPl() const;
+
+    // What the player asks of the scenario.
+    bool playsScenario() const override;
+    void advance() override;
+    void replaceFile(const QPersistentModelIndex &slot) override;
+
     bool themIsDark = true;
-    qint64 timeIN = 0;
-    qint64 timeOut = 0;
     QString scnFileName;
 
     QScnsListViewClass *ScnsView = nullptr;
@@ -99,6 +128,7 @@ public:
 
 private:
     void setupScenario(QMainWindow *MainWindow);
+    void setupPlayer(QMainWindow *MainWindow);
 
     AppContext &m_context;
     CollectionStore &m_store;
@@ -106,7 +136,7 @@ private:
     QSettings *m_settings;
     QMainWindow *m_window;
     LibraryPane *m_library = nullptr;
-    PlayerPages *m_player = nullptr;
+    PlayerController *m_player = nullptr;
     PaneController *m_panes = nullptr;
     ScnsPane *m_scenario = nullptr;
     std::unique_ptr<LibrarySearch> m_search;

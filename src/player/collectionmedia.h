@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "store/collectionrows.h"
+#include "store/storeresult.h"
+
+class NewDB_ORM;
+
+// What the player reads from a collection: the sound and cover of an audio fragment, the
+// picture of an image, the film file of a fragment or film. Every read names the database it
+// comes from, so the player never depends on which collection was read last.
+class CollectionMedia
+{
+public:
+    explicit CollectionMedia(NewDB_ORM &db);
+
+    StoreResult<AudioMedia> audio(const QString &database, const QString &uin);
+    StoreResult<QByteArray> picture(const QString &database, const QString &uin);
+    // The film's file beside the database ("video/<uin>.mp4"); empty when the UIN could name a
+    // file elsewhere (it holds "/", "\\" or "..") or either part is missing.
+    QString filmFile(const QString &database, const QString &filmUin) const;
+    // Makes the collection the one whose "О пособии" the window shows.
+    void use(const QString &database);
+
+private:
+    NewDB_ORM &m_db;
+};

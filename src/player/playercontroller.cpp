@@ -1,0 +1,360 @@
+#include "player/playercontroller.h"
+
+#include <cstdio>
+
+#include <QAbstractButton>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QShortcut>
+#include <QSlider>
+#include <QStackedWidget>
+
+#include "common/appcontext.h"
+#include "common/formchild.h"
+#include "common/messageseam.h"
+#include "player/collectionmedia.h"
+#include "player/imagezoomview.h"
+#include "player/playernotice.h"
+#include "player/playerpages.h"
+#include "player/playerscreens.h"
+#include "player/scenariolink.h"
+#include "player/transport.h"
+#include "quiz/quizpage.h"
+#include "store/itemroles.h"
+#include "store/timetext.h"
+
+namespace {
+
+template <typename T> QList<T *> formChildren(QMainWindow *form, std::initializer_list<const char *> names)
+{
+    QList<T *> found;
+    for (const char *name : names) {
+        if (T *child = formChild<T>(form, QString::fromLatin1(name)))
+            found << child;
+    }
+    return found;
+}
+
+Fragment fragmentOf(const QModelIndex &index, bool fromScenario)
+{
+    return {timeStr2MlSec(index.data(Role::TimeIn).toString()),
+            timeStr2MlSec(index.data(Role::TimeOut).toString()), fromScenario};
+}
+
+// Role 78 is set, as 1 or as true, on a slot whose file was missing when it was made.
+bool markedUnavailable(const QModelIndex &index)
+{
+    return index.data(Role::available).toInt() == 1;
+}
+
+} // namespace
+
+PlayerController::PlayerController(AppContext &context, NewDB_ORM &db, QMainWindow *form,
+                                   ScenarioLink *scenario, QObject *parent)
+    : QObject(parent)
+    , m_form(form)
+    , m_scenario(scenario)
+    , m_media(std::make_unique<CollectionMedia>(db))
+    , m_pages(new PlayerPages(context.fonts, context.random, form, this))
+    , m_title(formChild<QLabel>(form, QStringLiteral("labPlayTitle")))
+{
+    TransportControls controls;
+    controls.play = formChildren<QAbstractButton>(form, {"playButton", "playButton_2"});
+    controls.stop = formChildren<QAbstractButton>(form, {"stopButton", "stopButton_2"});
+    controls.mute = formChildren<QAbstractButton>(form, {"muteButton", "muteButton_2"});
+    controls.sliders = formChildren<QSlider>(form, {"positionSlider", "positionSlider_2"});
+    controls.times = formChildren<QLabel>(form, {"label_time", "label_time_2", "label_time_3"});
+    m_transport = new Transport(m_pages->videoView, controls, this);
+    m_times = controls.times;
+    m_transportWidgets = formChildren<QWidget>(
+        form, {"playButton", "playButton_2", "stopButton", "stopButton_2", "positionSlider",
+               "positionSlider_2", "muteButton", "muteButton_2", "label_time_2", "label_time_3"});
+    connect(m_transport, &Transport::failed, this, &PlayerController::showNotice);
+    connect(m_transport, &Transport::fragmentEnded, this, [this](bool fromScenario) {
+        if (fromScenario && m_scenario && m_scenario->playsScenario())
+            m_scenario->advance();
+    });
+
+    ScreenWidgets widgets;
+    widgets.window = form;
+    widgets.pane = formChild<QDockWidget>(form, QStringLiteral("playerDockWidget"));
+    widgets.videoView = m_pages->videoGraphicsView();
+    widgets.pages = m_pages->stack();
+    widgets.full = formChildren<QAbstractButton>(form, {"btnFullScreen", "btnFullScreen_2"});
+    widgets.full2 = formChildren<QAbstractButton>(form, {"btnFull2Screen", "btnFull2Screen_2"});
+    widgets.controlsToggle = formChild<QAbstractButton>(form, QStringLiteral("btnPlayerCtrlVis"));
+    widgets.controls = formChild<QWidget>(form, QStringLiteral("playerControl"));
+    widgets.controls2 = formChild<QWidget>(form, QStringLiteral("titlePlayerWidget_2"));
+    m_screens = new PlayerScreens(widgets, m_pages->videoView, context.screens, this);
+
+    if (m_pages->stack())
+        connect(m_pages->stack(), &QStackedWidget::currentChanged, this, &PlayerController::changePlayerView);
+    wireShortcuts(form);
+}
+
+PlayerController::~PlayerController() = default;
+
+QuizPage *PlayerController::quiz() const
+{
+    return m_pages->QuizView;
+}
+
+void PlayerController::wireShortcuts(QMainWindow *form)
+{
+    // Space plays and pauses on the video, picture and sound pages; a shortcut is active only
+    // while its page is on screen.
+    QList<QWidget *> spacePages{m_pages->imgsView, m_pages->mediaPage};
+    if (m_pages->videoGraphicsView())
+        spacePages.prepend(m_pages->videoGraphicsView());
+    for (QWidget *page : qAsConst(spacePages)) {
+        auto *space = new QShortcut(QKeySequence(QStringLiteral("SPACE")), page);
+        connect(space, &QShortcut::activated, m_transport, &Transport::play);
+    }
+    auto *mute = new QShortcut(QKeySequence(QStringLiteral("m")), form);
+    connect(mute, &QShortcut::activated, m_transport, &Transport::mutevolume);
+    auto *f11 = new QShortcut(QKeySequence(QStringLiteral("F11")), form);
+    connect(f11, &QShortcut::activated, m_screens, &PlayerScreens::MainFullScr);
+    if (auto *toggle = formChild<QAbstractButton>(form, QStringLiteral("btnPlayerCtrlVis"))) {
+        connect(toggle, &QAbstractButton::clicked, m_screens, &PlayerScreens::showhidePlayerCtrl);
+        auto *f5 = new QShortcut(QKeySequence(QStringLiteral("F5")), form);
+        connect(f5, &QShortcut::activated, toggle, &QAbstractButton::click);
+    }
+}
+
+void PlayerController::playItem(const QModelIndex &index, bool fromScenario)
+{
+    if (m_transport->isPlaying())
+        stopAndUnload();
+    if (!index.isValid())
+        return;
+    if (markedUnavailable(index) && m_scenario && m_scenario->playsScenario()) {
+        m_scenario->advance();
+        return;
+    }
+    m_pages->notice->hide();
+    const int kind = index.data(Role::MType).toInt();
+    const QVariant origin = index.data(Role::FOU);
+    const bool fromCollection = origin.isValid() && origin.toInt() == 0;
+    const bool presented = fromCollection ? presentFromCollection(index, kind, fromScenario)
+                                          : presentFile(index, kind, fromScenario);
+    if (presented)
+        setTransportShown(kind != Kind::Image && kind != Kind::Title && kind != Kind::Question);
+}
+
+bool PlayerController::presentFromCollection(const QModelIndex &index, int kind, bool fromScenario)
+{
+    const QString database = index.data(Role::ProductUrl).toString();
+    const QString uin = index.data(Role::UIN).toString();
+    const QString title = index.data(Qt::DisplayRole).toString();
+    switch (kind) {
+    case Kind::VideoFragment:
+    case Kind::AudioFragment:
+    case Kind::Image:
+    case Kind::Question:
+    case Kind::Film:
+        m_media->use(database);
+        if (m_title)
+            m_title->setText(title);
+        m_transport->setTimeText(index.data(Role::dtime).toString());
+        break;
+    default:
+        break;
+    }
+
+    switch (kind) {
+    case Kind::VideoFragment:
+    case Kind::Film: {
+        m_pages->showPage(PlayerPages::Video);
+        const QString film =
+            m_media->filmFile(database, kind == Kind::Film ? uin : index.data(Role::VideoID).toString());
+        if (!film.isEmpty() && QFileInfo(film).isFile()) {
+            m_transport->loadFile(film, fragmentOf(index, fromScenario));
+        } else {
+            std::fprintf(stderr, "loventa: the film of \"%s\" is missing: %s\n", qPrintable(title),
+                         qPrintable(film));
+            showNotice(QString::fromUtf8("Не найден файл фильма:\n") + (film.isEmpty() ? title : film));
+        }
+        break;
+    }
+    case Kind::AudioFragment: {
+        m_pages->showPage(PlayerPages::Picture);
+        const StoreResult<AudioMedia> audio = m_media->audio(database, uin);
+        m_transport->unload();
+        if (!audio.ok()) {
+            std::fprintf(stderr, "loventa: cannot read the sound of \"%s\": %s\n", qPrintable(title),
+                         qPrintable(audio.status.message));
+            m_pages->showPicture(QByteArray());
+            showNotice(QString::fromUtf8("Не удалось прочитать звук из пособия."));
+            break;
+        }
+        m_pages->showPicture(audio.value.Cover);
+        if (audio.value.Sound.isEmpty()) {
+            std::fprintf(stderr, "loventa: \"%s\" has no sound\n", qPrintable(title));
+            showNotice(QString::fromUtf8("У этого звукового фрагмента нет звука."));
+            break;
+        }
+        // Played from memory: nothing is written beside the program or shared with another copy.
+        m_transport->player()->setAudioRole(QAudio::MusicRole);
+        m_transport->loadData(audio.value.Sound, title, fragmentOf(index, fromScenario));
+        break;
+    }
+    case Kind::Image: {
+        m_pages->showPage(PlayerPages::Picture);
+        const StoreResult<QByteArray> picture = m_media->picture(database, uin);
+        if (!picture.ok() || !m_pages->showPicture(picture.value) || picture.value.isEmpty()) {
+            std::fprintf(
+                stderr, "loventa: no picture for \"%s\": %s\n", qPrintable(title),
+                qPrintable(picture.ok() ? QStringLiteral("the bytes are no image") : picture.status.message));
+            m_pages->showPicture(QByteArray());
+            showNotice(QString::fromUtf8("Не удалось показать изображение."));
+        }
+        break;
+    }
+    case Kind::Question: {
+        m_pages->showPage(PlayerPages::Quiz);
+        const QVariant name = index.data(Role::ScnsPName);
+        quiz()->loadQuestion(name.isValid() ? name.toString() : title, index.data(Role::Answers),
+                             index.data(Role::GoodAnswer));
+        break;
+    }
+    case Kind::Title:
+        m_pages->showPage(PlayerPages::Title);
+        m_pages->TitleView->setText(title);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool PlayerController::presentFile(const QModelIndex &index, int kind, bool fromScenario)
+{
+    const QString title = index.data(Qt::DisplayRole).toString().trimmed();
+    if (m_title)
+        m_title->setText(title);
+    // The same trimmed path is tested and played; only a regular file goes to the back-end.
+    const QString path = index.data(Role::UIN).toString().trimmed();
+    const bool playable = kind == Kind::VideoFragment || kind == Kind::AudioFragment || kind == Kind::Image;
+    if (playable && !QFileInfo(path).isFile()) {
+        askForMissingFile(path, QPersistentModelIndex(index));
+        return false;
+    }
+    switch (kind) {
+    case Kind::VideoFragment:
+        m_pages->showPage(PlayerPages::Video);
+        m_transport->player()->setAudioRole(QAudio::MusicRole);
+        m_transport->loadFile(path, fragmentOf(index, fromScenario));
+        break;
+    case Kind::AudioFragment:
+        m_pages->showPage(PlayerPages::Media);
+        m_pages->showMediaTitle(title);
+        m_pages->showPicture(QByteArray());
+        m_transport->player()->setAudioRole(QAudio::MusicRole);
+        m_transport->loadFile(path, fragmentOf(index, fromScenario));
+        break;
+    case Kind::Image:
+        m_pages->showPage(PlayerPages::Picture);
+        if (!m_pages->showPictureFile(path)) {
+            std::fprintf(stderr, "loventa: not a picture: %s\n", qPrintable(path));
+            showNotice(QString::fromUtf8("Не удалось показать изображение:\n") + path);
+        }
+        break;
+    case Kind::Title: {
+        m_pages->showPage(PlayerPages::Title);
+        const QVariant loaded = index.data(Role::loadedTxt);
+        m_pages->TitleView->setText(loaded.isValid() ? loaded.toString()
+                                                     : index.data(Qt::DisplayRole).toString());
+        break;
+    }
+    case Kind::Question:
+        m_pages->showPage(PlayerPages::Quiz);
+        quiz()->loadQuestion(index.data(Qt::DisplayRole).toString(), index.data(Role::Answers),
+                             index.data(Role::GoodAnswer));
+        break;
+    case Kind::Html: {
+        m_pages->showPage(PlayerPages::Media);
+        QString error;
+        if (!m_pages->showHtml(path, &error)) {
+            std::fprintf(stderr, "loventa: cannot show %s: %s\n", qPrintable(path), qPrintable(error));
+            showNotice(QString::fromUtf8("Не удалось открыть документ:\n") + path);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+void PlayerController::viewTitle(const QModelIndex &index)
+{
+    if (m_transport->isPlaying())
+        stopAndUnload();
+    m_pages->notice->hide();
+    m_pages->showPage(PlayerPages::Title);
+    if (auto *panel = formChild<QWidget>(m_form, QStringLiteral("titlePlayerWidget_2")))
+        panel->hide();
+    if (index.isValid())
+        m_pages->TitleView->setText(index.data(Qt::DisplayRole).toString());
+}
+
+void PlayerController::viewHTML(const QModelIndex &index)
+{
+    if (m_transport->isPlaying())
+        stopAndUnload();
+    m_pages->notice->hide();
+    m_pages->showPage(PlayerPages::Media);
+    if (!index.isValid())
+        return;
+    const QString path = index.data(Role::UIN).toString();
+    QString error;
+    if (!m_pages->showHtml(path, &error)) {
+        std::fprintf(stderr, "loventa: cannot show %s: %s\n", qPrintable(path), qPrintable(error));
+        showNotice(QString::fromUtf8("Не удалось открыть документ:\n") + path);
+    }
+}
+
+void PlayerController::changePlayerView(int page)
+{
+    setTransportShown(page == PlayerPages::Video || page == PlayerPages::Picture ||
+                      page == PlayerPages::Media);
+    m_screens->followPage(page);
+    quiz()->pageChanged(page == PlayerPages::Quiz);
+}
+
+void PlayerController::stopAndUnload()
+{
+    m_transport->stop();
+    m_transport->unload();
+}
+
+void PlayerController::askForMissingFile(const QString &path, const QPersistentModelIndex &slot)
+{
+    MessageRequest request{QMessageBox::Warning, QString::fromUtf8("Внимание!"),
+                           QString::fromUtf8("Файл не найден:<br><b>") + path.toHtmlEscaped() +
+                               QString::fromUtf8("</b><br> Попробуйте открыть его заново или заменить другим "
+                                                 "файлом."),
+                           QMessageBox::Open | QMessageBox::Ignore, QMessageBox::Ignore};
+    // The box does not hold the program: a remote command that brought it up is answered and
+    // later ones go on while it is open. Open replaces the file of the slot that failed.
+    QPointer<PlayerController> self(this);
+    MessageSeam::ask(m_form, request, [self, slot](QMessageBox::StandardButton button) {
+        if (self && button == QMessageBox::Open && slot.isValid() && self->m_scenario)
+            self->m_scenario->replaceFile(slot);
+    });
+}
+
+void PlayerController::setTransportShown(bool shown)
+{
+    for (QWidget *widget : qAsConst(m_transportWidgets))
+        widget->setVisible(shown);
+}
+
+void PlayerController::showNotice(const QString &text)
+{
+    m_pages->notice->showText(text);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+
+#include <QList>
+#include <QObject>
+#include <QPersistentModelIndex>
+
+class CollectionMedia;
+class NewDB_ORM;
+class PlayerPages;
+class PlayerScreens;
+class QLabel;
+class QMainWindow;
+class QModelIndex;
+class QWidget;
+class QuizPage;
+class ScenarioLink;
+class Transport;
+struct AppContext;
+
+// Presents an item in the player pane: by its origin (a collection or a file) and kind it picks
+// the page, loads the page, sets the fragment and starts it, and shows the transport where there
+// is something to play. It owns the pages, the transport and the pane's screens, and wires them
+// to the form.
+class PlayerController : public QObject
+{
+    Q_OBJECT
+public:
+    PlayerController(AppContext &context, NewDB_ORM &db, QMainWindow *form, ScenarioLink *scenario,
+                     QObject *parent = nullptr);
+    ~PlayerController() override;
+
+    // The item at index; fromScenario when it is a slot of the scenario list.
+    void playItem(const QModelIndex &index, bool fromScenario);
+    void viewTitle(const QModelIndex &index);
+    void viewHTML(const QModelIndex &index);
+    void changePlayerView(int page);
+
+    PlayerPages *pages() const { return m_pages; }
+    Transport *transport() const { return m_transport; }
+    PlayerScreens *screens() const { return m_screens; }
+    QuizPage *quiz() const;
+
+private:
+    bool presentFromCollection(const QModelIndex &index, int kind, bool fromScenario);
+    bool presentFile(const QModelIndex &index, int kind, bool fromScenario);
+    void stopAndUnload();
+    void askForMissingFile(const QString &path, const QPersistentModelIndex &slot);
+    void setTransportShown(bool shown);
+    void showNotice(const QString &text);
+    void wireShortcuts(QMainWindow *form);
+
+    QMainWindow *m_form;
+    ScenarioLink *m_scenario;
+    std::unique_ptr<CollectionMedia> m_media;
+    PlayerPages *m_pages;
+    Transport *m_transport;
+    PlayerScreens *m_screens;
+    QLabel *m_title;
+    QList<QLabel *> m_times;
+    QList<QWidget *> m_transportWidgets;
+};

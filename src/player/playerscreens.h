@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QRect>
+#include <QRectF>
+#include <QSize>
+
+class QAbstractButton;
+class QDockWidget;
+class QGraphicsView;
+class QMainWindow;
+class QShortcut;
+class QStackedWidget;
+class QWidget;
+class ScreenProvider;
+class VideoFrameItem;
+
+// The form's widgets the pane's views and screens work on.
+struct ScreenWidgets
+{
+    QMainWindow *window = nullptr;
+    QDockWidget *pane = nullptr;               // playerDockWidget
+    QGraphicsView *videoView = nullptr;        // PlayerGraphicsView
+    QStackedWidget *pages = nullptr;           // playerStackedWidget
+    QList<QAbstractButton *> full;             // btnFullScreen and its twin
+    QList<QAbstractButton *> full2;            // btnFull2Screen and its twin
+    QAbstractButton *controlsToggle = nullptr; // btnPlayerCtrlVis
+    QWidget *controls = nullptr;               // playerControl
+    QWidget *controls2 = nullptr;              // titlePlayerWidget_2
+};
+
+// How the player pane is shown: the video fitted to the pane, the control panels, the pane full
+// screen on the first or the second screen, and the main window full screen. It follows screens
+// as they are plugged in and out: the second-screen buttons come and go, and a pane full screen
+// on a screen that went away comes back into the main window.
+class PlayerScreens : public QObject
+{
+    Q_OBJECT
+public:
+    PlayerScreens(const ScreenWidgets &widgets, VideoFrameItem *video, ScreenProvider *screens,
+                  QObject *parent = nullptr);
+
+    // Fits the video into the view; does nothing when neither changed since the last fit.
+    void centrVideo();
+    // Toggles the pane's full screen; sender is the button clicked (a second-screen button puts
+    // the pane on the second screen). Returns whether the pane is now full screen.
+    bool playerFullScreen(QObject *sender = nullptr);
+    bool isPlayerFullScreen() const;
+    // The screen the pane was last put on full screen, in desktop coordinates.
+    QRect fullScreenGeometry() const { return m_fullRect; }
+    void showhidePlayerCtrl(bool visible);
+    // The second panel is offered on the video, picture and sound pages while the panels are on.
+    void followPage(int page);
+    void MainFullScr();
+
+private:
+    void leaveFullScreen();
+    void followScreens();
+    void showSecondScreenButtons(bool shown);
+    void setFullGlyph(bool full);
+    QRect screenOfPane() const;
+
+    ScreenWidgets m_w;
+    VideoFrameItem *m_video;
+    ScreenProvider *m_screens;
+    QShortcut *m_escape;
+    QRect m_fullRect;
+    QRectF m_fitted;
+    QSize m_fittedIn;
+};
