@@ -1,0 +1,176 @@
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QListView>
+#include <QMainWindow>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "collectionfixture.h"
+#include "common/messageseam.h"
+#include "library/librarypane.h"
+#include "mediafixture.h"
+#include "player/playercontroller.h"
+#include "player/playerscreens.h"
+#include "player/transport.h"
+#include "shell/loventaapp.h"
+#include "shell/mainui.h"
+
+// The player in the assembled window: the library's lists present their items through it, and
+// its keys and handlers work as the form and the remote control reach them.
+class TestPlayerWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void doubleClickPresents_data();
+    void doubleClickPresents();
+    void keysAndHandlers();
+
+private:
+    template <typename T> T *child(const char *name) const
+    {
+        return m_app->mainWindow()->findChild<T *>(QString::fromLatin1(name));
+    }
+    bool shown(const char *name) const { return !child<QWidget>(name)->isHidden(); }
+
+    QTemporaryDir m_dir;
+    LoventaApp *m_app = nullptr;
+};
+
+void TestPlayerWindow::initTestCase()
+{
+    if (!haveFfmpeg())
+        QSKIP("ffmpeg is needed to make the film");
+    QCoreApplication::setApplicationName(QStringLiteral("Ловента"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("Tarvinel"));
+    QSettings().clear();
+    QVERIFY(linkDataFiles(m_dir.path()));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("dbs/video")));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("mediahtml/zones")));
+    FilmSpec spec;
+    spec.seconds = 3;
+    QCOMPARE(makeTestFilm(m_dir.filePath(QStringLiteral("dbs/video/F1.mp4")), spec), QString());
+    QFile html(m_dir.filePath(QStringLiteral("mediahtml/zones/zones.html")));
+    QVERIFY(html.open(QIODevice::WriteOnly));
+    html.write("<html><head><title>Зоны</title></head><body><p>Тундра</p></body></html>");
+    html.close();
+
+    FixtureCollection c;
+    c.product.Uin = QStringLiteral("U1");
+    c.product.Name = QStringLiteral("Природа");
+    c.films = {
+        {QStringLiteral("F1"), QStringLiteral("Лес"), {}, {}, {}, {}, QStringLiteral("0:00:03"), {}, {}}};
+    c.videos = {{QStringLiteral("V1"),
+                 QStringLiteral("F1"),
+                 QStringLiteral("Белка"),
+                 QStringLiteral("0:00:01"),
+                 QStringLiteral("0:00:02"),
+                 QStringLiteral("0:00:01"),
+                 {},
+                 {}}};
+    c.images = {{QStringLiteral("I1"), QStringLiteral("Берёза"), pngBytes(40, 30, Qt::green)}};
+    c.texts = {{QStringLiteral("T1"), QStringLiteral("<b>Глава 1</b>"), {}, {}}};
+    c.quizzes = {{QStringLiteral("Q1"), QStringLiteral("Кто живёт в лесу?"), QStringLiteral("Лиса\nКит"),
+                  QStringLiteral("Лиса"), 0}};
+    QCOMPARE(writeCollection(m_dir.filePath(QStringLiteral("dbs/one.db")), c), QString());
+    MessageSeam::setAnswerer([](const MessageRequest &) { return QMessageBox::Ok; });
+    m_app = new LoventaApp(nullptr, m_dir.path());
+    QCOMPARE(m_app->start({}), std::nullopt);
+    QVERIFY(QTest::qWaitForWindowExposed(m_app->mainWindow()));
+}
+
+void TestPlayerWindow::cleanupTestCase()
+{
+    delete m_app;
+    MessageSeam::setAnswerer({});
+}
+
+void TestPlayerWindow::doubleClickPresents_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("transport");
+    QTest::newRow("video fragment") << int(Section::Video) << 0 << true;
+    QTest::newRow("image") << int(Section::Images) << 1 << false;
+    QTest::newRow("title") << int(Section::Titles) << 2 << false;
+    QTest::newRow("question") << int(Section::Questions) << 3 << false;
+    QTest::newRow("HTML material") << int(Section::Html) << 4 << true;
+    QTest::newRow("film") << int(Section::Films) << 0 << true;
+}
+
+void TestPlayerWindow::doubleClickPresents()
+{
+    QFETCH(int, section);
+    QFETCH(int, page);
+    QFETCH(bool, transport);
+    MainUi *ui = m_app->ui();
+    ui->library()->stack()->setCurrentIndex(section);
+    QListView *view = ui->library()->view(section);
+    QTRY_VERIFY(view->isVisible());
+    const QModelIndex first = view->model()->index(0, 0);
+    QVERIFY(first.isValid());
+    const QPoint at = view->visualRect(first).center();
+    // A double-click is a press, a release and a double-click event.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_COMPARE(child<QStackedWidget>("playerStackedWidget")->currentIndex(), page);
+    QCOMPARE(shown("playButton_2"), transport);
+    QCOMPARE(shown("positionSlider"), transport);
+    QVERIFY(!ui->isScnsPl());
+    if (section == Section::Video) {
+        QCOMPARE(child<QLabel>("labPlayTitle")->text(), QStringLiteral("Белка"));
+        QCOMPARE(ui->timeIN(), 1000);
+        QCOMPARE(ui->timeOut(), 2000);
+        QTRY_COMPARE(ui->player()->transport()->player()->state(), QMediaPlayer::PlayingState);
+    }
+    if (section == Section::Questions) {
+        QVERIFY(shown("tbShowQuiz"));
+        QVERIFY(shown("tbShowQuiz_2"));
+    }
+}
+
+void TestPlayerWindow::keysAndHandlers()
+{
+    MainUi *ui = m_app->ui();
+    ui->library()->stack()->setCurrentIndex(Section::Video);
+    ui->playItem(ui->model(Section::Video)->index(0, 0), ui->library()->view(Section::Video));
+    QTRY_COMPARE(ui->player()->transport()->player()->state(), QMediaPlayer::PlayingState);
+    auto *video = child<QGraphicsView>("PlayerGraphicsView");
+    QVERIFY(QTest::qWaitForWindowActive(m_app->mainWindow()));
+    QTest::keyClick(video, Qt::Key_Space);
+    QTRY_COMPARE(ui->player()->transport()->player()->state(), QMediaPlayer::PausedState);
+    QCOMPARE(ui->play(), QStringLiteral("Play"));
+    QCOMPARE(ui->play(), QStringLiteral("Pause"));
+    QCOMPARE(ui->stop(), QStringLiteral("Stop"));
+    QTRY_COMPARE(ui->player()->transport()->player()->position(), 1000);
+
+    // "m" anywhere in the window but a text field mutes.
+    QTest::keyClick(video, Qt::Key_M);
+    QVERIFY(ui->player()->transport()->player()->isMuted());
+    ui->mutevolume();
+    QVERIFY(!ui->player()->transport()->player()->isMuted());
+
+    // An unknown source presents nothing.
+    QObject stranger;
+    stranger.setObjectName(QStringLiteral("TitleListView"));
+    ui->playItem(ui->model(Section::Images)->index(0, 0), &stranger);
+    QCOMPARE(child<QStackedWidget>("playerStackedWidget")->currentIndex(), 0);
+
+    // The remote clicks the full-screen button and then asks where the pane is.
+    child<QAbstractButton>("btnFullScreen")->click();
+    QVERIFY(ui->player()->screens()->isPlayerFullScreen());
+    child<QAbstractButton>("btnFullScreen")->click();
+    QVERIFY(!ui->player()->screens()->isPlayerFullScreen());
+}
+
+QTEST_MAIN(TestPlayerWindow)
+#include "tst_playerwindow.moc"
