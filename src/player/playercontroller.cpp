@@ -62,6 +62,10 @@ PlayerController::PlayerController(AppContext &context, NewDB_ORM &db, QMainWind
     , m_pages(new PlayerPages(context.fonts, context.random, form, this))
     , m_title(formChild<QLabel>(form, QStringLiteral("labPlayTitle")))
 {
+    // A long title is cut at the pane's edge rather than widening the pane.
+    if (m_title)
+        m_title->setSizePolicy(QSizePolicy::Ignored, m_title->sizePolicy().verticalPolicy());
+
     TransportControls controls;
     controls.play = formChildren<QAbstractButton>(form, {"playButton", "playButton_2"});
     controls.stop = formChildren<QAbstractButton>(form, {"stopButton", "stopButton_2"});
