@@ -28,6 +28,10 @@ constexpr int loadTimeoutMs = 10000;
 // frame came past the out point this long after it (a stalled or finished video stream).
 constexpr qint64 frameSlackMs = 500;
 
+// Positions come every millisecond, which would redraw the sliders hundreds of times a second;
+// they are moved at most this often, the last position always landing.
+constexpr int sliderPeriodMs = 40;
+
 int toSlider(qint64 ms)
 {
     return int(qBound<qint64>(0, ms, std::numeric_limits<int>::max()));
@@ -51,6 +55,13 @@ Transport::Transport(VideoFrameItem *video, const TransportControls &controls, Q
     connect(m_player, &QMediaPlayer::durationChanged, this, &Transport::durationChanged);
     connect(m_player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this,
             &Transport::handleError);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &Transport::followStatus);
+    m_loadWatch.setSingleShot(true);
+    m_loadWatch.setInterval(loadTimeoutMs);
+    connect(&m_loadWatch, &QTimer::timeout, this, &Transport::loadTimedOut);
+    m_sliderFlush.setSingleShot(true);
+    m_sliderFlush.setInterval(sliderPeriodMs);
+    connect(&m_sliderFlush, &QTimer::timeout, this, &Transport::showPosition);
 
     for (QAbstractButton *button : qAsConst(m_controls.play))
         connect(button, &QAbstractButton::clicked, this, [this] { play(); });
@@ -165,13 +176,27 @@ void Transport::mediaStateChanged(QMediaPlayer::State state)
 void Transport::positionChanged(qint64 position)
 {
     setTimeText(position == 0 ? QStringLiteral("0:00:00") : sec2Timestr((position - m_fragment.in) / 1000.0));
-    for (QSlider *slider : qAsConst(m_controls.sliders))
-        slider->setValue(toSlider(position));
+    m_position = position;
+    if (!m_sliderShown.isValid() || m_sliderShown.elapsed() >= sliderPeriodMs)
+        showPosition();
+    else if (!m_sliderFlush.isActive())
+        m_sliderFlush.start();
     if (m_fragment.out <= 0 || m_ended || position < m_fragment.out)
         return;
     if (m_player->isVideoAvailable() && position < m_fragment.out + frameSlackMs)
         return;
     reachOut();
+}
+
+void Transport::showPosition()
+{
+    m_sliderFlush.stop();
+    m_sliderShown.start();
+    for (QSlider *slider : qAsConst(m_controls.sliders)) {
+        // The presenter's drag moves the handle, not the playback's position.
+        if (!slider->isSliderDown())
+            slider->setValue(toSlider(m_position));
+    }
 }
 
 void Transport::setPosition(int position)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMediaPlayer>
 #include <QObject>
@@ -88,6 +89,7 @@ private:
     void followStatus(QMediaPlayer::MediaStatus status);
     void loadTimedOut();
     void seek(qint64 position);
+    void showPosition();
     void setPlayGlyph(bool playing);
 
     QMediaPlayer *m_player;
@@ -99,5 +101,8 @@ private:
     QBuffer m_sound;
     QString m_timeText;
     QTimer m_loadWatch;
+    qint64 m_position = 0;
+    QElapsedTimer m_sliderShown;
+    QTimer m_sliderFlush;
     bool m_ended = false;
 };

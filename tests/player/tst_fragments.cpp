@@ -153,6 +153,7 @@ void TestFragments::framesStayWithinFragment()
             [&decoded](const QVideoFrame &frame) { decoded << frame.startTime(); });
     QVERIFY(probe.setSource(m_transport->player()));
     QSignalSpy ended(m_transport, &Transport::fragmentEnded);
+    QSignalSpy failed(m_transport, &Transport::failed);
 
     // In and out fall between frames and in the middle of a group of pictures.
     const Fragment fragment{730, 1270, true};
@@ -180,6 +181,7 @@ void TestFragments::framesStayWithinFragment()
     QTRY_COMPARE(m_transport->player()->position(), fragment.in);
     QCOMPARE(m_controls.play.first()->text(), playGlyph);
     QCOMPARE(ended.size(), 1);
+    QCOMPARE(failed.size(), 0);
     for (QSlider *slider : qAsConst(m_controls.sliders)) {
         QCOMPARE(slider->minimum(), int(fragment.in));
         QCOMPARE(slider->maximum(), int(fragment.out));
