@@ -38,7 +38,7 @@ QSize AnswersItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
     if (!index.isValid())
         return QSize();
     const int width = rowWidth(option);
-    const QString header = QuizRules::numbered(index.row(), index.data(Qt::DisplayRole).toString());
+    const QString header = QuizRules::measuredHeader(index.row(), index.data(Qt::DisplayRole).toString());
     const QRect measured =
         QFontMetrics(m_font).boundingRect(QRect(0, 0, qMax(width, 1), 1 << 20), textFlags, header);
     return QSize(width, measured.height() + 30);
@@ -49,8 +49,7 @@ void AnswersItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 {
     if (!index.isValid())
         return;
-    const QString answer = QuizRules::paintedAnswer(index.data(Qt::DisplayRole).toString());
-    const QString header = QuizRules::numbered(index.row(), answer);
+    const QString header = QuizRules::paintedHeader(index.row(), index.data(Qt::DisplayRole).toString());
     painter->save();
     QFont font = m_font;
     if (m_checkMode) {
@@ -63,7 +62,7 @@ void AnswersItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         painter->setPen(option.palette.color(QPalette::Text));
     }
     painter->setFont(font);
-    painter->drawText(option.rect.adjusted(25, 5, -10, -3), textFlags, QuizRules::drawnText(header));
+    painter->drawText(option.rect.adjusted(25, 5, -10, -3), textFlags, header);
     painter->restore();
 }
 

@@ -1,8 +1,8 @@
 #include "quiz/quizrules.h"
 
-#include <QTextDocument>
-
 #include "common/chekhtml.h"
+#include "common/paintrules.h"
+#include "quiz/answertext.h"
 
 namespace {
 
@@ -62,29 +62,13 @@ QVector<bool> QuizRules::rightAnswers(const QStringList &answers, const QVariant
     return right;
 }
 
-QString QuizRules::numbered(int row, const QString &text)
+QString QuizRules::measuredHeader(int row, const QString &answer)
 {
-    return QStringLiteral("%1.  ").arg(row + 1, 2, 10, QLatin1Char('0')) + text;
+    return answerNumber(row) + QStringLiteral(".  ") + answer;
 }
 
-QString QuizRules::paintedAnswer(const QString &text)
+QString QuizRules::paintedHeader(int row, const QString &answer)
 {
-    QString answer = text.trimmed();
-    if (answer.isEmpty())
-        return answer;
-    static const QString closing = QStringLiteral(".;,:");
-    if (!closing.contains(answer.back()))
-        answer += QLatin1Char('.');
-    if (answer.front().isLower())
-        answer[0] = answer.front().toUpper();
-    return answer;
-}
-
-QString QuizRules::drawnText(const QString &header)
-{
-    if (!chekHtml(header))
-        return header;
-    QTextDocument document;
-    document.setHtml(header);
-    return document.toPlainText();
+    const QString header = answerNumber(row) + QStringLiteral(".  ") + shownAnswer(answer);
+    return chekHtml(header) ? htmlPlainText(header) : header;
 }

@@ -18,14 +18,12 @@ QStringList shownAnswers(const QStringList &answers);
 // in good, or nothing, makes every answer wrong.
 QVector<bool> rightAnswers(const QStringList &answers, const QVariant &good);
 
-// "01.  " followed by text: the row number counted from 1, at least two digits.
-QString numbered(int row, const QString &text);
+// The header a row is measured by: its number counted from 1 (at least two digits), ".  " and
+// the answer as stored, as in "01.  да".
+QString measuredHeader(int row, const QString &answer);
 
-// The answer as the page writes it: trimmed, a full stop added unless it ends in ".", ";", ","
-// or ":", and a lower-case first letter made upper case.
-QString paintedAnswer(const QString &text);
-
-// What the painter draws for a header: the plain text of markup, the header itself otherwise.
-QString drawnText(const QString &header);
+// The text a row is painted with: the number, ".  " and the answer as an answer list writes it
+// ("01.  Да."); a header holding markup is drawn as the plain text of that markup.
+QString paintedHeader(int row, const QString &answer);
 
 } // namespace QuizRules

@@ -128,7 +128,7 @@ void TestQuiz::painterTexts()
     QFETCH(int, row);
     QFETCH(QString, answer);
     QFETCH(QString, drawn);
-    QCOMPARE(QuizRules::drawnText(QuizRules::numbered(row, QuizRules::paintedAnswer(answer))), drawn);
+    QCOMPARE(QuizRules::paintedHeader(row, answer), drawn);
 }
 
 void TestQuiz::freshOrderEachTime()
