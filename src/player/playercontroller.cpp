@@ -209,11 +209,13 @@ bool PlayerController::presentFromCollection(const QModelIndex &index, int kind,
     case Kind::Image: {
         m_pages->showPage(PlayerPages::Picture);
         const StoreResult<QByteArray> picture = m_media->picture(database, uin);
-        if (!picture.ok() || !m_pages->showPicture(picture.value) || picture.value.isEmpty()) {
+        if (!picture.ok() || picture.value.isEmpty()) {
             std::fprintf(
                 stderr, "loventa: no picture for \"%s\": %s\n", qPrintable(title),
-                qPrintable(picture.ok() ? QStringLiteral("the bytes are no image") : picture.status.message));
+                qPrintable(picture.ok() ? QStringLiteral("the row has none") : picture.status.message));
             m_pages->showPicture(QByteArray());
+            showNotice(QString::fromUtf8("Не удалось показать изображение."));
+        } else if (!m_pages->showPicture(picture.value)) {
             showNotice(QString::fromUtf8("Не удалось показать изображение."));
         }
         break;
@@ -262,10 +264,8 @@ bool PlayerController::presentFile(const QModelIndex &index, int kind, bool from
         break;
     case Kind::Image:
         m_pages->showPage(PlayerPages::Picture);
-        if (!m_pages->showPictureFile(path)) {
-            std::fprintf(stderr, "loventa: not a picture: %s\n", qPrintable(path));
+        if (!m_pages->showPictureFile(path))
             showNotice(QString::fromUtf8("Не удалось показать изображение:\n") + path);
-        }
         break;
     case Kind::Title: {
         m_pages->showPage(PlayerPages::Title);

@@ -2,11 +2,8 @@
 
 #include <QAbstractButton>
 #include <QFrame>
-#include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStackedLayout>
@@ -36,17 +33,6 @@ QLabel *titleLabel(const QString &family, const QString &sheet)
     label->setFont(QFont(family, 24));
     label->setStyleSheet(sheet);
     return label;
-}
-
-// Until the picture view takes pictures itself, the page puts them into its scene.
-void setPicture(ImageZoomView *view, const QImage &image)
-{
-    view->scene()->clear();
-    if (image.isNull())
-        return;
-    view->scene()->addPixmap(QPixmap::fromImage(image));
-    view->setSceneRect(image.rect());
-    view->fitInView(image.rect(), Qt::KeepAspectRatio);
 }
 
 QuizPage::Toggles quizToggles(QMainWindow *form)
@@ -128,16 +114,16 @@ void PlayerPages::showPage(Page page)
 
 bool PlayerPages::showPicture(const QByteArray &bytes)
 {
-    const QImage image = bytes.isEmpty() ? QImage() : QImage::fromData(bytes);
-    setPicture(imgsView, image);
-    return !image.isNull() || bytes.isEmpty();
+    if (bytes.isEmpty()) {
+        imgsView->setImage(QPixmap());
+        return true;
+    }
+    return imgsView->setImageData(bytes);
 }
 
 bool PlayerPages::showPictureFile(const QString &path)
 {
-    const QImage image = QImageReader(path).read();
-    setPicture(imgsView, image);
-    return !image.isNull();
+    return imgsView->setImageFile(path);
 }
 
 void PlayerPages::showMediaTitle(const QString &text)

@@ -36,8 +36,9 @@ public:
     // Makes page current; the stack tells its listeners when the page actually changes.
     void showPage(Page page);
 
-    // Page 1: a picture from an image's bytes or file; false when they hold no picture, the
-    // view then being empty. An empty array clears the view.
+    // Page 1: a picture from an image's bytes or file, decoded at the size it is shown at;
+    // false when they hold no picture (the view then says why on standard error and is empty).
+    // An empty array clears the view.
     bool showPicture(const QByteArray &bytes);
     bool showPictureFile(const QString &path);
     // Page 4: the name of a sound, or an HTML material (false and the reason when unreadable).

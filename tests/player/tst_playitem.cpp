@@ -331,12 +331,15 @@ void TestPlayItem::present()
     QCOMPARE(m_player->transport()->mediumName(), medium);
     QCOMPARE(!pages->notice->isHidden(), notice);
     QVERIFY(m_asked.isEmpty());
-    if (!medium.isEmpty())
+    if (!medium.isEmpty()) {
         QTRY_COMPARE(m_player->transport()->player()->state(), QMediaPlayer::PlayingState);
+        QTRY_VERIFY(m_player->transport()->player()->position() > in);
+        QVERIFY(pages->notice->isHidden());
+    }
 
     switch (page) {
     case PlayerPages::Picture:
-        QCOMPARE(pages->imgsView->scene()->items().size() == 1, !notice);
+        QCOMPARE(!pages->imgsView->pixmap().isNull(), !notice);
         break;
     case PlayerPages::Title:
         QCOMPARE(pages->TitleView->text(), roles.value(Role::loadedTxt, text).toString());
