@@ -2,16 +2,28 @@
 
 #include "store/libraryitem.h"
 #include "store/newdb_orm.h"
+#include "store/soundstream.h"
 
 CollectionMedia::CollectionMedia(NewDB_ORM &db)
     : m_db(db)
 {
 }
 
-StoreResult<AudioMedia> CollectionMedia::audio(const QString &database, const QString &uin)
+StoreResult<std::unique_ptr<QIODevice>> CollectionMedia::sound(const QString &database, const QString &uin)
 {
     use(database);
-    return m_db.audioMedia(uin);
+    StoreResult<std::unique_ptr<SoundStream>> opened = SoundStream::open(database, uin);
+    StoreResult<std::unique_ptr<QIODevice>> result;
+    result.status = opened.status;
+    result.value = std::move(opened.value);
+    return result;
+}
+
+StoreResult<QByteArray> CollectionMedia::soundCover(const QString &database, const QString &uin)
+{
+    use(database);
+    StoreResult<AudioRow> row = m_db.audioByUin(uin);
+    return {row.value.Cover, row.status};
 }
 
 StoreResult<QByteArray> CollectionMedia::picture(const QString &database, const QString &uin)

@@ -3,10 +3,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 #include "store/collectionrows.h"
 #include "store/storeresult.h"
 
 class NewDB_ORM;
+class QIODevice;
 
 // What the player reads from a collection: the sound and cover of an audio fragment, the
 // picture of an image, the film file of a fragment or film. Every read names the database it
@@ -16,7 +19,10 @@ class CollectionMedia
 public:
     explicit CollectionMedia(NewDB_ORM &db);
 
-    StoreResult<AudioMedia> audio(const QString &database, const QString &uin);
+    // The sound of an audio fragment, read from the database as it plays (nothing is copied out
+    // first); no stream when the row has none.
+    StoreResult<std::unique_ptr<QIODevice>> sound(const QString &database, const QString &uin);
+    StoreResult<QByteArray> soundCover(const QString &database, const QString &uin);
     StoreResult<QByteArray> picture(const QString &database, const QString &uin);
     // The film's file beside the database ("video/<uin>.mp4"); empty when the UIN could name a
     // file elsewhere (it holds "/", "\\" or "..") or either part is missing.

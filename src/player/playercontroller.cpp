@@ -186,24 +186,25 @@ bool PlayerController::presentFromCollection(const QModelIndex &index, int kind,
     }
     case Kind::AudioFragment: {
         m_pages->showPage(PlayerPages::Picture);
-        const StoreResult<AudioMedia> audio = m_media->audio(database, uin);
         m_transport->unload();
-        if (!audio.ok()) {
+        StoreResult<std::unique_ptr<QIODevice>> sound = m_media->sound(database, uin);
+        if (!sound.ok()) {
             std::fprintf(stderr, "loventa: cannot read the sound of \"%s\": %s\n", qPrintable(title),
-                         qPrintable(audio.status.message));
+                         qPrintable(sound.status.message));
             m_pages->showPicture(QByteArray());
             showNotice(QString::fromUtf8("Не удалось прочитать звук из пособия."));
             break;
         }
-        m_pages->showPicture(audio.value.Cover);
-        if (audio.value.Sound.isEmpty()) {
+        m_pages->showPicture(m_media->soundCover(database, uin).value);
+        if (!sound.value) {
             std::fprintf(stderr, "loventa: \"%s\" has no sound\n", qPrintable(title));
             showNotice(QString::fromUtf8("У этого звукового фрагмента нет звука."));
             break;
         }
-        // Played from memory: nothing is written beside the program or shared with another copy.
+        // Played from the database as it goes: nothing is written beside the program or shared
+        // with another copy of it.
         m_transport->player()->setAudioRole(QAudio::MusicRole);
-        m_transport->loadData(audio.value.Sound, title, fragmentOf(index, fromScenario));
+        m_transport->loadStream(std::move(sound.value), title, fragmentOf(index, fromScenario));
         break;
     }
     case Kind::Image: {

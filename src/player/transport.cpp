@@ -83,24 +83,30 @@ void Transport::loadFile(const QString &path, const Fragment &fragment)
         emit failed(QString::fromUtf8("Это не файл, который можно воспроизвести:\n") + path);
         return;
     }
-    m_sound.close();
+    releaseStream();
     m_mediumName = path;
     m_video->surface()->clear();
     m_player->setMedia(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     start(fragment);
 }
 
-void Transport::loadData(const QByteArray &bytes, const QString &name, const Fragment &fragment)
+void Transport::loadStream(std::unique_ptr<QIODevice> stream, const QString &name, const Fragment &fragment)
 {
-    // The old stream must be let go before its buffer is reused.
     m_video->surface()->clear();
-    m_player->setMedia(QMediaContent());
-    m_sound.close();
-    m_sound.setData(bytes);
-    m_sound.open(QIODevice::ReadOnly);
+    releaseStream();
+    m_stream = std::move(stream);
     m_mediumName = name;
-    m_player->setMedia(QMediaContent(), &m_sound);
+    m_player->setMedia(QMediaContent(), m_stream.get());
     start(fragment);
+}
+
+void Transport::releaseStream()
+{
+    // The back-end lets go of a stream only when it is given other media.
+    if (!m_stream)
+        return;
+    m_player->setMedia(QMediaContent());
+    m_stream.reset();
 }
 
 void Transport::start(const Fragment &fragment)
@@ -129,8 +135,7 @@ void Transport::unload()
     // Cleared first, so that the stopping stream leaves no copy of its last frame behind.
     m_video->surface()->clear();
     m_player->setMedia(QMediaContent());
-    m_sound.close();
-    m_sound.setData(QByteArray());
+    m_stream.reset();
     m_mediumName.clear();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QBuffer>
+#include <memory>
+
 #include <QElapsedTimer>
+#include <QIODevice>
 #include <QList>
 #include <QMediaPlayer>
 #include <QObject>
@@ -53,9 +55,10 @@ public:
     QString mediumName() const { return m_mediumName; }
 
     // Sets a file (only regular files: a named pipe would block the back-end for ever) or a
-    // sound held in memory as the media, seeks to the fragment's in point and plays.
+    // stream (a collection's sound, which the transport then keeps) as the media, seeks to the
+    // fragment's in point and plays.
     void loadFile(const QString &path, const Fragment &fragment);
-    void loadData(const QByteArray &bytes, const QString &name, const Fragment &fragment);
+    void loadStream(std::unique_ptr<QIODevice> stream, const QString &name, const Fragment &fragment);
     // Sets empty content.
     void unload();
 
@@ -90,6 +93,7 @@ private:
     void loadTimedOut();
     void seek(qint64 position);
     void showPosition();
+    void releaseStream();
     void setPlayGlyph(bool playing);
 
     QMediaPlayer *m_player;
@@ -98,7 +102,7 @@ private:
     eventFilterSliderClass *m_efs;
     Fragment m_fragment;
     QString m_mediumName;
-    QBuffer m_sound;
+    std::unique_ptr<QIODevice> m_stream;
     QString m_timeText;
     QTimer m_loadWatch;
     qint64 m_position = 0;
