@@ -1,0 +1,195 @@
+// Start of a collection's audio fragment, whose sound is a blob of the database, beside the same
+// sound as a file on disk: from presenting the item to the first sound decoded at or after the
+// in point (as QAudioProbe sees it), for blobs of 1, 10 and 50 MB, warm and with the files out of
+// the page cache. The floor is the program presenting the file as a scenario slot; a bare
+// QMediaPlayer on the file is shown beside it. The sounds are made by ffmpeg in a temporary
+// folder. Run from build/bin.
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include <QApplication>
+#include <QAudioBuffer>
+#include <QAudioProbe>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "benchsupport.h"
+#include "collectionfixture.h"
+#include "common/messageseam.h"
+#include "library/librarypane.h"
+#include "mediafixture.h"
+#include "player/playercontroller.h"
+#include "player/transport.h"
+#include "shell/loventaapp.h"
+#include "shell/mainui.h"
+#include "store/itemroles.h"
+
+namespace {
+
+constexpr qint64 inPoint = 1000;
+
+// Times the first buffer of sound at or after the in point that a player decodes.
+class FirstSound : public QObject
+{
+public:
+    explicit FirstSound(QMediaPlayer *player)
+    {
+        m_probe.setSource(player);
+        connect(&m_probe, &QAudioProbe::audioBufferProbed, this, [this](const QAudioBuffer &buffer) {
+            if (m_ms < 0 && buffer.startTime() >= inPoint * 1000)
+                m_ms = m_clock.nsecsElapsed() / 1e6;
+        });
+    }
+    void start()
+    {
+        m_ms = -1;
+        m_clock.start();
+    }
+    // The time to the first sound, waiting for it.
+    double wait()
+    {
+        bench::runUntil([this] { return m_ms >= 0; }, 60000);
+        return m_ms;
+    }
+
+private:
+    QAudioProbe m_probe;
+    QElapsedTimer m_clock;
+    double m_ms = -1;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("GST_PLUGIN_FEATURE_RANK"))
+        qputenv("GST_PLUGIN_FEATURE_RANK", "fakeaudiosink:MAX");
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("loventa-bench"));
+    QSettings().clear();
+    MessageSeam::setAnswerer([](const MessageRequest &) { return QMessageBox::Ok; });
+
+    const QString appDir = dir.filePath(QStringLiteral("app"));
+    if (!haveFfmpeg() || !QDir().mkpath(appDir + QStringLiteral("/dbs")) || !linkDataFiles(appDir)) {
+        std::fprintf(stderr, "bench_sound: cannot set up (ffmpeg is needed)\n");
+        return 1;
+    }
+    // 320 kbit/s: 25 s of sound make 1 MB.
+    const std::vector<int> megabytes{1, 10, 50};
+    std::vector<QString> files;
+    FixtureCollection c;
+    c.product.Uin = QStringLiteral("BENCH");
+    c.product.Name = QStringLiteral("Замер");
+    for (int mb : megabytes) {
+        const QString path = dir.filePath(QStringLiteral("sound-%1.mp3").arg(mb));
+        std::fprintf(stderr, "making a sound of %d MB...\n", mb);
+        if (!makeTestSound(path, mb * 1024.0 * 1024.0 * 8 / 320000, 320).isEmpty())
+            return 1;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        c.audios.push_back({QStringLiteral("A%1").arg(mb),
+                            QStringLiteral("Звук %1 МБ").arg(mb),
+                            QStringLiteral("0:00:01"),
+                            QStringLiteral("0:00:05"),
+                            QStringLiteral("0:00:04"),
+                            pngBytes(320, 240, Qt::darkCyan),
+                            file.readAll(),
+                            {}});
+        files.push_back(path);
+    }
+    const QString db = appDir + QStringLiteral("/dbs/bench.db");
+    if (!writeCollection(db, c).isEmpty())
+        return 1;
+
+    LoventaApp loventa(nullptr, appDir);
+    if (loventa.start({}))
+        return 1;
+    MainUi *ui = loventa.ui();
+    ui->library()->stack()->setCurrentIndex(Section::Audio);
+    Transport *transport = ui->player()->transport();
+
+    QStandardItemModel fileSlots;
+    for (const QString &file : files) {
+        auto *slot = new QStandardItem(QFileInfo(file).baseName());
+        slot->setData(1, Role::FOU);
+        slot->setData(Kind::AudioFragment, Role::MType);
+        slot->setData(file, Role::UIN);
+        slot->setData(QStringLiteral("0:00:01"), Role::TimeIn);
+        slot->setData(QStringLiteral("0:00:05"), Role::TimeOut);
+        fileSlots.appendRow(slot);
+    }
+    QMediaPlayer bare;
+    FirstSound programHeard(transport->player());
+    FirstSound bareHeard(&bare);
+    // The program presents an item as a double-click would; only the item differs.
+    auto present = [&](const QModelIndex &index) {
+        programHeard.start();
+        ui->player()->playItem(index, false);
+        const double ms = programHeard.wait();
+        transport->unload();
+        return ms;
+    };
+    auto fromBlob = [&](int row) { return present(ui->model(Section::Audio)->index(row, 0)); };
+    auto fromFile = [&](int row) { return present(fileSlots.index(row, 0)); };
+    auto fromBare = [&](int row) {
+        bareHeard.start();
+        bare.setMedia(QUrl::fromLocalFile(files.at(size_t(row))));
+        bare.setPosition(inPoint);
+        bare.play();
+        const double ms = bareHeard.wait();
+        bare.setMedia(QMediaContent());
+        return ms;
+    };
+    // What a first start loads.
+    fromBlob(0);
+    fromFile(0);
+    fromBare(0);
+
+    std::printf(
+        "Collection audio start, from presenting the item to the first sound decoded at or after the in\n"
+        "point, beside the same sound as a file on disk: presented by the program as a file slot (the\n"
+        "floor) and played by a bare QMediaPlayer (median of 7 warm, 3 out of the page cache):\n");
+    for (size_t row = 0; row < megabytes.size(); ++row) {
+        std::vector<double> blob[2], file[2], plain[2];
+        for (int round = 0; round < 10; ++round) {
+            const int cold = round >= 7;
+            if (cold)
+                bench::evict(db);
+            blob[cold].push_back(fromBlob(int(row)));
+            if (cold)
+                bench::evict(files.at(row));
+            file[cold].push_back(fromFile(int(row)));
+            if (cold)
+                bench::evict(files.at(row));
+            plain[cold].push_back(fromBare(int(row)));
+        }
+        for (int cold = 0; cold < 2; ++cold) {
+            const QByteArray what = QStringLiteral("%1 MB, %2")
+                                        .arg(megabytes.at(row))
+                                        .arg(cold ? QStringLiteral("cold") : QStringLiteral("warm"))
+                                        .toUtf8();
+            bench::line(what.constData(), bench::percentile(blob[cold], 0.5), "ms",
+                        bench::percentile(file[cold], 0.5), 1.2);
+            std::printf("  %-46s %8s      bare player %6.1f ms   ratio %.2f\n", "", "",
+                        bench::percentile(plain[cold], 0.5),
+                        bench::percentile(blob[cold], 0.5) /
+                            qMax(0.001, bench::percentile(plain[cold], 0.5)));
+        }
+    }
+    return 0;
+}
