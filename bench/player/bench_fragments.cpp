@@ -37,6 +37,7 @@
 #include "player/videoframeitem.h"
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
+#include "windowfixture.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ public:
     explicit Ours(const QString &dir)
         : m_app(nullptr, dir + QStringLiteral("/app"))
     {
-        if (m_app.start({}))
+        if (m_app.start({}) || !waitUntilLoaded(m_app.ui()->collections()))
             return;
         MainUi *ui = m_app.ui();
         ui->library()->stack()->setCurrentIndex(Section::Video);

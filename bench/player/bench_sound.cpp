@@ -33,6 +33,7 @@
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
 #include "store/itemroles.h"
+#include "windowfixture.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ int main(int argc, char *argv[])
                             QStringLiteral("0:00:01"),
                             QStringLiteral("0:00:05"),
                             QStringLiteral("0:00:04"),
-                            pngBytes(320, 240, Qt::darkCyan),
+                            picture(320, 240, "PNG", Qt::darkCyan),
                             file.readAll(),
                             {}});
         files.push_back(path);
@@ -117,7 +118,7 @@ int main(int argc, char *argv[])
         return 1;
 
     LoventaApp loventa(nullptr, appDir);
-    if (loventa.start({}))
+    if (loventa.start({}) || !waitUntilLoaded(loventa.ui()->collections()))
         return 1;
     MainUi *ui = loventa.ui();
     ui->library()->stack()->setCurrentIndex(Section::Audio);

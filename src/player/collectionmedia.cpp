@@ -1,11 +1,11 @@
 #include "player/collectionmedia.h"
 
+#include "store/collectionstore.h"
 #include "store/libraryitem.h"
-#include "store/newdb_orm.h"
 #include "store/soundstream.h"
 
-CollectionMedia::CollectionMedia(NewDB_ORM &db)
-    : m_db(db)
+CollectionMedia::CollectionMedia(CollectionStore &store)
+    : m_store(store)
 {
 }
 
@@ -22,29 +22,22 @@ StoreResult<std::unique_ptr<QIODevice>> CollectionMedia::sound(const QString &da
 StoreResult<QByteArray> CollectionMedia::soundCover(const QString &database, const QString &uin)
 {
     use(database);
-    StoreResult<AudioRow> row = m_db.audioByUin(uin);
+    StoreResult<AudioRow> row = m_store.db(database).audioByUin(uin);
     return {row.value.Cover, row.status};
 }
 
 StoreResult<QByteArray> CollectionMedia::picture(const QString &database, const QString &uin)
 {
     use(database);
-    return m_db.imageCover(uin);
+    return m_store.db(database).imageCover(uin);
 }
 
 QString CollectionMedia::filmFile(const QString &database, const QString &filmUin) const
 {
-    if (filmUin.contains(QLatin1Char('/')) || filmUin.contains(QLatin1Char('\\')) ||
-        filmUin.contains(QStringLiteral("..")))
-        return QString();
     return filmFilePath(database, filmUin);
 }
 
 void CollectionMedia::use(const QString &database)
 {
-    // Choosing the same database again would only drop its prepared statements.
-    QString path = database;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!path.isEmpty() && path != m_db.path())
-        m_db.initDB(path);
+    m_store.initDB(database);
 }

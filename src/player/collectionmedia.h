@@ -8,16 +8,16 @@
 #include "store/collectionrows.h"
 #include "store/storeresult.h"
 
-class NewDB_ORM;
+class CollectionStore;
 class QIODevice;
 
 // What the player reads from a collection: the sound and cover of an audio fragment, the
 // picture of an image, the film file of a fragment or film. Every read names the database it
-// comes from, so the player never depends on which collection was read last.
+// comes from (the item's own), so the player never depends on which collection was read last.
 class CollectionMedia
 {
 public:
-    explicit CollectionMedia(NewDB_ORM &db);
+    explicit CollectionMedia(CollectionStore &store);
 
     // The sound of an audio fragment, read from the database as it plays (nothing is copied out
     // first); no stream when the row has none.
@@ -25,11 +25,11 @@ public:
     StoreResult<QByteArray> soundCover(const QString &database, const QString &uin);
     StoreResult<QByteArray> picture(const QString &database, const QString &uin);
     // The film's file beside the database ("video/<uin>.mp4"); empty when the UIN could name a
-    // file elsewhere (it holds "/", "\\" or "..") or either part is missing.
+    // file elsewhere or either part is missing.
     QString filmFile(const QString &database, const QString &filmUin) const;
     // Makes the collection the one whose "О пособии" the window shows.
     void use(const QString &database);
 
 private:
-    NewDB_ORM &m_db;
+    CollectionStore &m_store;
 };

@@ -53,12 +53,12 @@ bool markedUnavailable(const QModelIndex &index)
 
 } // namespace
 
-PlayerController::PlayerController(AppContext &context, NewDB_ORM &db, QMainWindow *form,
+PlayerController::PlayerController(AppContext &context, CollectionStore &store, QMainWindow *form,
                                    ScenarioLink *scenario, QObject *parent)
     : QObject(parent)
     , m_form(form)
     , m_scenario(scenario)
-    , m_media(std::make_unique<CollectionMedia>(db))
+    , m_media(std::make_unique<CollectionMedia>(store))
     , m_pages(new PlayerPages(context.fonts, context.random, form, this))
     , m_title(formChild<QLabel>(form, QStringLiteral("labPlayTitle")))
 {

@@ -7,7 +7,7 @@
 #include <QPersistentModelIndex>
 
 class CollectionMedia;
-class NewDB_ORM;
+class CollectionStore;
 class PlayerPages;
 class PlayerScreens;
 class QLabel;
@@ -27,7 +27,7 @@ class PlayerController : public QObject
 {
     Q_OBJECT
 public:
-    PlayerController(AppContext &context, NewDB_ORM &db, QMainWindow *form, ScenarioLink *scenario,
+    PlayerController(AppContext &context, CollectionStore &store, QMainWindow *form, ScenarioLink *scenario,
                      QObject *parent = nullptr);
     ~PlayerController() override;
 

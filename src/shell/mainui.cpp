@@ -372,7 +372,7 @@ void MainUi::plsbclk_2(bool checked)
 
 void MainUi::setupPlayer(QMainWindow *MainWindow)
 {
-    m_player = new PlayerController(m_context, m_db, MainWindow, this, this);
+    m_player = new PlayerController(m_context, m_store, MainWindow, this, this);
     for (int section :
          {Section::Video, Section::Audio, Section::Images, Section::Films, Section::Questions}) {
         QListView *view = m_library->view(section);

@@ -17,7 +17,7 @@
 #include "player/transport.h"
 #include "player/videoframeitem.h"
 #include "playertestdoubles.h"
-#include "store/newdb_orm.h"
+#include "store/collectionstore.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ private:
     QDockWidget *pane() const { return child<QDockWidget>("playerDockWidget"); }
 
     std::unique_ptr<AppContext> m_context;
-    std::unique_ptr<NewDB_ORM> m_store;
+    std::unique_ptr<CollectionStore> m_store;
     std::unique_ptr<FakeScreens> m_screens;
     FakeScenario m_scenario;
     QMainWindow *m_form = nullptr;
@@ -90,7 +90,7 @@ void TestPlayerScreens::init()
 {
     m_context = std::make_unique<AppContext>();
     m_context->fonts = AppFonts::fallback();
-    m_store = std::make_unique<NewDB_ORM>();
+    m_store = std::make_unique<CollectionStore>();
     QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/MediaEditorMain4.ui"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QUiLoader loader;

@@ -20,6 +20,7 @@
 #include "player/transport.h"
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
+#include "windowfixture.h"
 
 // The player in the assembled window: the library's lists present their items through it, and
 // its keys and handlers work as the form and the remote control reach them.
@@ -77,7 +78,7 @@ void TestPlayerWindow::initTestCase()
                  QStringLiteral("0:00:01"),
                  {},
                  {}}};
-    c.images = {{QStringLiteral("I1"), QStringLiteral("Берёза"), pngBytes(40, 30, Qt::green)}};
+    c.images = {{QStringLiteral("I1"), QStringLiteral("Берёза"), picture(40, 30, "PNG", Qt::green)}};
     c.texts = {{QStringLiteral("T1"), QStringLiteral("<b>Глава 1</b>"), {}, {}}};
     c.quizzes = {{QStringLiteral("Q1"), QStringLiteral("Кто живёт в лесу?"), QStringLiteral("Лиса\nКит"),
                   QStringLiteral("Лиса"), 0}};
@@ -85,6 +86,7 @@ void TestPlayerWindow::initTestCase()
     MessageSeam::setAnswerer([](const MessageRequest &) { return QMessageBox::Ok; });
     m_app = new LoventaApp(nullptr, m_dir.path());
     QCOMPARE(m_app->start({}), std::nullopt);
+    QVERIFY(waitUntilLoaded(m_app->ui()->collections()));
     QVERIFY(QTest::qWaitForWindowExposed(m_app->mainWindow()));
 }
 

@@ -31,8 +31,8 @@
 #include "player/videoframeitem.h"
 #include "playertestdoubles.h"
 #include "quiz/quizpage.h"
+#include "store/collectionstore.h"
 #include "store/itemroles.h"
-#include "store/newdb_orm.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ private:
     QByteArray m_soundBytes;
 
     std::unique_ptr<AppContext> m_context;
-    std::unique_ptr<NewDB_ORM> m_store;
+    std::unique_ptr<CollectionStore> m_store;
     std::unique_ptr<FakeScreens> m_screens;
     std::unique_ptr<FakeScenario> m_scenario;
     QMainWindow *m_form = nullptr;
@@ -111,7 +111,7 @@ void TestPlayItem::initTestCase()
     {
         QFile png(m_picture);
         QVERIFY(png.open(QIODevice::WriteOnly));
-        png.write(pngBytes(64, 48, Qt::green));
+        png.write(picture(64, 48, "PNG", Qt::green));
     }
     m_html = m_dir.filePath(QStringLiteral("mediahtml/zones.html"));
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("mediahtml"))));
@@ -150,7 +150,7 @@ void TestPlayItem::initTestCase()
                  QStringLiteral("0:00:00.500"),
                  QStringLiteral("0:00:01.500"),
                  QStringLiteral("0:00:01"),
-                 pngBytes(40, 30, Qt::blue),
+                 picture(40, 30, "PNG", Qt::blue),
                  m_soundBytes,
                  {}},
                 {QStringLiteral("A2"),
@@ -161,7 +161,7 @@ void TestPlayItem::initTestCase()
                  {},
                  {},
                  {}}};
-    c.images = {{QStringLiteral("I1"), QStringLiteral("Берёза"), pngBytes(40, 30, Qt::green)},
+    c.images = {{QStringLiteral("I1"), QStringLiteral("Берёза"), picture(40, 30, "PNG", Qt::green)},
                 {QStringLiteral("I2"), QStringLiteral("Испорченная"), QByteArray("GIF89a but not really")}};
     m_db = m_dir.filePath(QStringLiteral("c.db"));
     QCOMPARE(writeCollection(m_db, c), QString());
@@ -177,7 +177,7 @@ void TestPlayItem::init()
     m_context->random.seed(7);
     m_screens = std::make_unique<FakeScreens>(QVector<QRect>{QRect(0, 0, 1280, 800)});
     m_context->screens = m_screens.get();
-    m_store = std::make_unique<NewDB_ORM>();
+    m_store = std::make_unique<CollectionStore>();
     m_scenario = std::make_unique<FakeScenario>();
 
     QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/MediaEditorMain4.ui"));
