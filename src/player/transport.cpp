@@ -24,6 +24,10 @@ const QChar mutedGlyph(0xF581);
 // without a word; a medium not open by then counts as failed.
 constexpr int loadTimeoutMs = 10000;
 
+// A sound alone ends at its out point by its position, read every millisecond.
+constexpr int soundNotifyMs = 1;
+constexpr int pictureNotifyMs = 40;
+
 // With a picture the frames decide where a fragment ends; the position only ends it when no
 // frame came past the out point this long after it (a stalled or finished video stream).
 constexpr qint64 frameSlackMs = 500;
@@ -46,7 +50,11 @@ Transport::Transport(VideoFrameItem *video, const TransportControls &controls, Q
     , m_controls(controls)
     , m_efs(new eventFilterSliderClass(this, this))
 {
-    m_player->setNotifyInterval(1);
+    m_player->setNotifyInterval(soundNotifyMs);
+    // With a picture the frames end a fragment, and the position only moves the sliders and the
+    // time: a notification every millisecond would only cost processor time.
+    connect(m_player, &QMediaPlayer::videoAvailableChanged, this,
+            [this](bool video) { m_player->setNotifyInterval(video ? pictureNotifyMs : soundNotifyMs); });
     m_player->setVideoOutput(m_video->surface());
     connect(m_video->surface(), &VideoFrameSurface::fragmentEnded, this, &Transport::reachOut,
             Qt::QueuedConnection);
@@ -124,6 +132,8 @@ void Transport::start(const Fragment &fragment)
     for (QAbstractButton *button : qAsConst(m_controls.play))
         button->setEnabled(true);
     m_loadWatch.start();
+    // Followed closely until the medium shows it has a picture.
+    m_player->setNotifyInterval(soundNotifyMs);
     m_player->setPosition(m_fragment.in);
     durationChanged(m_player->duration());
     play();

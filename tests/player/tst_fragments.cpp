@@ -42,13 +42,14 @@ private slots:
     void endOfMediaPlaysFromIn();
     void sliderToEndEndsFragment();
     void soundEndsAtOutPoint();
-    void timeLabelsRepaintOnlyOnChange();
+    void positionRedrawsOnlyWhatChanges();
     void badMedium_data();
     void badMedium();
     void namedPipeIsRefused();
 
 private:
     QString film(int fps, int bFrames = 2);
+    QString tone();
     void load(const QString &path, const Fragment &fragment);
 
     QTemporaryDir m_dir;
@@ -120,6 +121,17 @@ QString TestFragments::film(int fps, int bFrames)
         spec.bFrames = bFrames;
         spec.keyInterval = fps;
         const QString error = makeTestFilm(path, spec);
+        if (!error.isEmpty())
+            qWarning("%s", qPrintable(error));
+    }
+    return path;
+}
+
+QString TestFragments::tone()
+{
+    const QString path = m_dir.filePath(QStringLiteral("tone.mp3"));
+    if (!QFileInfo::exists(path)) {
+        const QString error = makeTestSound(path, 3);
         if (!error.isEmpty())
             qWarning("%s", qPrintable(error));
     }
@@ -257,40 +269,40 @@ void TestFragments::sliderToEndEndsFragment()
 
 void TestFragments::soundEndsAtOutPoint()
 {
-    const QString path = m_dir.filePath(QStringLiteral("tone.mp3"));
-    QCOMPARE(makeTestSound(path, 3), QString());
     QSignalSpy ended(m_transport, &Transport::fragmentEnded);
     const Fragment fragment{400, 1100, false};
-    load(path, fragment);
+    load(tone(), fragment);
+    // A sound alone is followed every millisecond: its out point comes from its position.
+    QCOMPARE(m_transport->player()->notifyInterval(), 1);
     QVERIFY(ended.wait(10000));
     QVERIFY(m_painted.isEmpty());
     QTRY_COMPARE(m_transport->player()->position(), fragment.in);
     QCOMPARE(m_transport->player()->state(), QMediaPlayer::PausedState);
 }
 
-void TestFragments::timeLabelsRepaintOnlyOnChange()
+void TestFragments::positionRedrawsOnlyWhatChanges()
 {
-    QLabel *label = m_controls.times.at(2);
-    int paints = 0;
-    struct Counter : QObject
+    struct PaintCounter : QObject
     {
-        int *count;
+        int count = 0;
         bool eventFilter(QObject *, QEvent *e) override
         {
-            if (e->type() == QEvent::Paint)
-                ++*count;
+            count += e->type() == QEvent::Paint;
             return false;
         }
-    } counter;
-    counter.count = &paints;
-    label->installEventFilter(&counter);
+    } label, slider;
+    m_controls.times.at(2)->installEventFilter(&label);
+    m_controls.sliders.at(0)->installEventFilter(&slider);
     QSignalSpy positions(m_transport->player(), &QMediaPlayer::positionChanged);
-    load(film(25), {0, 0, false});
+    load(tone(), {0, 0, false});
     QTRY_VERIFY_WITH_TIMEOUT(m_transport->player()->position() > 1500, 10000);
-    // Hundreds of positions came in; the label's text changed about twice.
-    QVERIFY2(positions.size() > 50, qPrintable(QString::number(positions.size())));
-    QVERIFY2(paints <= 6, qPrintable(QStringLiteral("%1 paints").arg(paints)));
-    label->removeEventFilter(&counter);
+    // Hundreds of positions came in; the label's text changed about twice, and the slider moved
+    // a few dozen times.
+    QVERIFY2(positions.size() > 100, qPrintable(QString::number(positions.size())));
+    QVERIFY2(label.count <= 6, qPrintable(QStringLiteral("%1 paints").arg(label.count)));
+    QVERIFY2(slider.count < positions.size() / 3, qPrintable(QStringLiteral("%1 paints").arg(slider.count)));
+    m_controls.times.at(2)->removeEventFilter(&label);
+    m_controls.sliders.at(0)->removeEventFilter(&slider);
 }
 
 void TestFragments::badMedium_data()
