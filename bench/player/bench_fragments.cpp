@@ -339,10 +339,7 @@ double cpuPerSecond(const std::function<void()> &play, const std::function<void(
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("GST_PLUGIN_FEATURE_RANK"))
-        qputenv("GST_PLUGIN_FEATURE_RANK", "fakeaudiosink:MAX");
+    bench::headless();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("loventa-bench"));
     MessageSeam::setAnswerer([](const MessageRequest &) { return QMessageBox::Ok; });

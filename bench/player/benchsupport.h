@@ -23,6 +23,16 @@
 
 namespace bench {
 
+// Offscreen and with a sound sink that needs no card, unless the caller chose otherwise; before
+// the application object exists.
+inline void headless()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("GST_PLUGIN_FEATURE_RANK"))
+        qputenv("GST_PLUGIN_FEATURE_RANK", "fakeaudiosink:MAX");
+}
+
 inline double percentile(std::vector<double> values, double p)
 {
     if (values.empty())
