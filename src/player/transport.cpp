@@ -24,7 +24,8 @@ const QChar mutedGlyph(0xF581);
 // without a word; a medium not open by then counts as failed.
 constexpr int loadTimeoutMs = 10000;
 
-// A sound alone ends at its out point by its position, read every millisecond.
+// A sound alone ends at its out point by its position, read every millisecond. With a picture
+// the frames end a fragment and the position only moves the sliders and the time.
 constexpr int soundNotifyMs = 1;
 constexpr int pictureNotifyMs = 40;
 
@@ -51,8 +52,6 @@ Transport::Transport(VideoFrameItem *video, const TransportControls &controls, Q
     , m_efs(new eventFilterSliderClass(this, this))
 {
     m_player->setNotifyInterval(soundNotifyMs);
-    // With a picture the frames end a fragment, and the position only moves the sliders and the
-    // time: a notification every millisecond would only cost processor time.
     connect(m_player, &QMediaPlayer::videoAvailableChanged, this,
             [this](bool video) { m_player->setNotifyInterval(video ? pictureNotifyMs : soundNotifyMs); });
     m_player->setVideoOutput(m_video->surface());
