@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QMainWindow>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -18,8 +19,13 @@
 #include "player/playercontroller.h"
 #include "player/playerscreens.h"
 #include "player/transport.h"
+#include "scenario/qscnslistviewclass.h"
+#include "scenario/scnsmodelclass.h"
+#include "scenario/scnspane.h"
+#include "scenario/slotdialogs.h"
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
+#include "store/itemroles.h"
 #include "windowfixture.h"
 
 // The player in the assembled window: the library's lists present their items through it, and
@@ -31,12 +37,18 @@ class TestPlayerWindow : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
 
     void doubleClickPresents_data();
     void doubleClickPresents();
     void keysAndHandlers();
+    void scenarioGoesOnAtTheOutPoint();
+    void missingFileOfASlotIsReplaced();
 
 private:
+    // Adds slots made from the files, as the add-files action does, and waits for their lengths.
+    void addSlots(const QStringList &paths);
+
     template <typename T> T *child(const char *name) const
     {
         return m_app->mainWindow()->findChild<T *>(QString::fromLatin1(name));
@@ -94,6 +106,13 @@ void TestPlayerWindow::cleanupTestCase()
 {
     delete m_app;
     MessageSeam::setAnswerer({});
+}
+
+void TestPlayerWindow::cleanup()
+{
+    // A failed case may leave answerers that refer to its own locals.
+    MessageSeam::setAnswerer([](const MessageRequest &) { return QMessageBox::Ok; });
+    MessageSeam::setFileAnswerer({});
 }
 
 void TestPlayerWindow::doubleClickPresents_data()
@@ -172,6 +191,78 @@ void TestPlayerWindow::keysAndHandlers()
     QVERIFY(ui->player()->screens()->isPlayerFullScreen());
     child<QAbstractButton>("btnFullScreen")->click();
     QVERIFY(!ui->player()->screens()->isPlayerFullScreen());
+}
+
+void TestPlayerWindow::addSlots(const QStringList &paths)
+{
+    MainUi *ui = m_app->ui();
+    const int before = ui->ScnsModel->rowCount();
+    // One step for all of them: the scenario takes no other edit while one is under way.
+    ui->scenario()->dialogs()->addFiles(paths);
+    QTRY_COMPARE_WITH_TIMEOUT(ui->ScnsModel->rowCount(), before + paths.size(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ui->scenario()->busy(), 30000);
+}
+
+void TestPlayerWindow::scenarioGoesOnAtTheOutPoint()
+{
+    MainUi *ui = m_app->ui();
+    FilmSpec spec;
+    spec.seconds = 1.5;
+    const QString first = m_dir.filePath(QStringLiteral("first.mp4"));
+    const QString second = m_dir.filePath(QStringLiteral("second.mp4"));
+    QCOMPARE(makeTestFilm(first, spec), QString());
+    QCOMPARE(makeTestFilm(second, spec), QString());
+    ui->clearScns();
+    addSlots({first, second});
+    child<QAbstractButton>("tbPlayScns_2")->click();
+    QVERIFY(ui->playsScenario());
+
+    QSignalSpy ended(ui->player()->transport(), &Transport::fragmentEnded);
+    ui->ScnsView->setCurrentIndex(ui->ScnsModel->index(0, 0));
+    ui->scenario()->present(ui->ScnsModel->index(0, 0), ui->ScnsView);
+    QVERIFY(ui->isScnsPl());
+    QCOMPARE(ui->player()->transport()->mediumName(), first);
+    // At the first slot's out point the scenario moves on and the second slot plays.
+    QVERIFY(ended.wait(10000));
+    QTRY_COMPARE(ui->ScnsView->currentIndex().row(), 1);
+    QCOMPARE(ui->player()->transport()->mediumName(), second);
+    QTRY_COMPARE(ui->player()->transport()->player()->state(), QMediaPlayer::PlayingState);
+    child<QAbstractButton>("tbPlayScns")->click();
+    QVERIFY(!ui->playsScenario());
+}
+
+void TestPlayerWindow::missingFileOfASlotIsReplaced()
+{
+    MainUi *ui = m_app->ui();
+    FilmSpec spec;
+    spec.seconds = 1;
+    const QString kept = m_dir.filePath(QStringLiteral("kept.mp4"));
+    const QString gone = m_dir.filePath(QStringLiteral("gone.mp4"));
+    const QString other = m_dir.filePath(QStringLiteral("other.mp4"));
+    for (const QString &path : {kept, gone, other})
+        QCOMPARE(makeTestFilm(path, spec), QString());
+    ui->clearScns();
+    addSlots({kept, gone});
+    QVERIFY(QFile::remove(gone));
+
+    QList<MessageRequest> asked;
+    QList<FileRequest> chosen;
+    MessageSeam::setAnswerer([&asked](const MessageRequest &request) {
+        asked << request;
+        return QMessageBox::Open;
+    });
+    MessageSeam::setFileAnswerer([&chosen, other](const FileRequest &request) {
+        chosen << request;
+        return QStringList{other};
+    });
+    // The first slot is selected; the one that failed is the one replaced.
+    ui->ScnsView->setCurrentIndex(ui->ScnsModel->index(0, 0));
+    ui->playItem(ui->ScnsModel->index(1, 0), ui->ScnsView);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(asked.first().text.contains(gone));
+    QTRY_COMPARE(chosen.size(), 1);
+    QTRY_COMPARE(ui->ScnsModel->index(1, 0).data(Role::UIN).toString(), other);
+    QCOMPARE(ui->ScnsModel->index(0, 0).data(Role::UIN).toString(), kept);
 }
 
 QTEST_MAIN(TestPlayerWindow)
