@@ -45,6 +45,14 @@ Fragment fragmentOf(const QModelIndex &index, bool fromScenario)
             timeStr2MlSec(index.data(Role::TimeOut).toString()), fromScenario};
 }
 
+// A question slot renamed in the scenario, and a collection question placed there, keep the
+// question itself in role 85; the item's text is then only the slot's name.
+QString questionText(const QModelIndex &index)
+{
+    const QString own = index.data(Role::ScnsPName).toString();
+    return own.isEmpty() ? index.data(Qt::DisplayRole).toString() : own;
+}
+
 // Role 78 is set, as 1 or as true, on a slot whose file was missing when it was made.
 bool markedUnavailable(const QModelIndex &index)
 {
@@ -223,9 +231,7 @@ bool PlayerController::presentFromCollection(const QModelIndex &index, int kind,
     }
     case Kind::Question: {
         m_pages->showPage(PlayerPages::Quiz);
-        const QVariant name = index.data(Role::ScnsPName);
-        quiz()->loadQuestion(name.isValid() ? name.toString() : title, index.data(Role::Answers),
-                             index.data(Role::GoodAnswer));
+        quiz()->loadQuestion(questionText(index), index.data(Role::Answers), index.data(Role::GoodAnswer));
         break;
     }
     case Kind::Title:
@@ -277,8 +283,7 @@ bool PlayerController::presentFile(const QModelIndex &index, int kind, bool from
     }
     case Kind::Question:
         m_pages->showPage(PlayerPages::Quiz);
-        quiz()->loadQuestion(index.data(Qt::DisplayRole).toString(), index.data(Role::Answers),
-                             index.data(Role::GoodAnswer));
+        quiz()->loadQuestion(questionText(index), index.data(Role::Answers), index.data(Role::GoodAnswer));
         break;
     case Kind::Html: {
         m_pages->showPage(PlayerPages::Media);

@@ -302,6 +302,17 @@ void TestPlayItem::present_data()
                  {Role::MType, Kind::Question},
                  {Role::Answers, QStringList{QStringLiteral("1"), QStringLiteral("2")}}}
         << 3 << "Сколько?" << false << 0LL << 0LL << QString() << false;
+    // A question slot called something else keeps the question itself in role 85.
+    Roles renamedQuestion{{Role::FOU, 1},
+                          {Role::MType, Kind::Question},
+                          {Role::ScnsPName, QStringLiteral("Сколько лап у паука?")},
+                          {Role::Answers, QStringList{QStringLiteral("8"), QStringLiteral("6")}}};
+    QTest::newRow("renamed home-made question")
+        << "Пауки" << renamedQuestion << 3 << "Пауки" << false << 0LL << 0LL << QString() << false;
+    Roles placedQuestion = question;
+    placedQuestion.insert(Role::ScnsPName, QStringLiteral("Кто живёт в лесу?"));
+    QTest::newRow("collection question placed in a scenario")
+        << "Лес, вопрос" << placedQuestion << 3 << "Лес, вопрос" << false << 0LL << 0LL << QString() << false;
     QTest::newRow("HTML material") << "Зоны" << fromFile(Kind::Html, m_html) << 4 << "Зоны" << true << 0LL
                                    << 0LL << QString() << false;
 }
@@ -345,7 +356,7 @@ void TestPlayItem::present()
         QCOMPARE(pages->TitleView->text(), roles.value(Role::loadedTxt, text).toString());
         break;
     case PlayerPages::Quiz:
-        QCOMPARE(pages->QuizView->QuizLable->text(), text);
+        QCOMPARE(pages->QuizView->QuizLable->text(), roles.value(Role::ScnsPName, text).toString());
         break;
     case PlayerPages::Media:
         if (roles.value(Role::MType).toInt() == Kind::Html)
