@@ -72,6 +72,9 @@ QuizPage::QuizPage(const AppFonts &fonts, QRandomGenerator &random, const Toggle
     delegate = new presenting::AnswersItemDelegate(fonts.fontAnswer, false, QuizAnswerList);
     QuizAnswerList->setItemDelegate(delegate);
     QuizAnswerList->setSpacing(10);
+    // A reading list under the question, not a box: the theme frames every list.
+    QuizAnswerList->setStyleSheet(
+        QStringLiteral("QAnswerList { border: none; background-color: transparent; }"));
 
     layout->addWidget(QuizLable);
     layout->addWidget(line);
