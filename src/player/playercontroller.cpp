@@ -237,6 +237,7 @@ bool PlayerController::presentFromCollection(const QModelIndex &index, int kind,
     case Kind::Title:
         m_pages->showPage(PlayerPages::Title);
         m_pages->TitleView->setText(title);
+        clearHeading();
         break;
     default:
         break;
@@ -308,6 +309,7 @@ void PlayerController::viewTitle(const QModelIndex &index)
     m_pages->showPage(PlayerPages::Title);
     if (auto *panel = formChild<QWidget>(m_form, QStringLiteral("titlePlayerWidget_2")))
         panel->hide();
+    clearHeading();
     if (index.isValid())
         m_pages->TitleView->setText(index.data(Qt::DisplayRole).toString());
 }
@@ -318,8 +320,11 @@ void PlayerController::viewHTML(const QModelIndex &index)
         stopAndUnload();
     m_pages->notice->hide();
     m_pages->showPage(PlayerPages::Media);
+    clearHeading();
     if (!index.isValid())
         return;
+    if (m_title)
+        m_title->setText(index.data(Qt::DisplayRole).toString().trimmed());
     const QString path = index.data(Role::UIN).toString();
     QString error;
     if (!m_pages->showHtml(path, &error)) {
@@ -356,6 +361,13 @@ void PlayerController::askForMissingFile(const QString &path, const QPersistentM
         if (self && button == QMessageBox::Open && slot.isValid() && self->m_scenario)
             self->m_scenario->replaceFile(slot);
     });
+}
+
+void PlayerController::clearHeading()
+{
+    // The pane's heading would otherwise still name the item shown before, also full screen.
+    if (m_title)
+        m_title->clear();
 }
 
 void PlayerController::setTransportShown(bool shown)

@@ -47,6 +47,7 @@ private:
     bool presentFile(const QModelIndex &index, int kind, bool fromScenario);
     void stopAndUnload();
     void askForMissingFile(const QString &path, const QPersistentModelIndex &slot);
+    void clearHeading();
     void setTransportShown(bool shown);
     void showNotice(const QString &text);
     void wireShortcuts(QMainWindow *form);

@@ -329,6 +329,8 @@ void TestPlayItem::present()
     QFETCH(QString, medium);
     QFETCH(bool, notice);
 
+    // Left from the item shown before; every item replaces or clears it.
+    child<QLabel>("labPlayTitle")->setText(QStringLiteral("Прежний"));
     m_player->playItem(add(text, roles), false);
     PlayerPages *pages = m_player->pages();
     QCOMPARE(pages->currentPage(), page);
@@ -548,16 +550,23 @@ void TestPlayItem::htmlStaysLocal()
 
 void TestPlayItem::viewTitleAndHtml()
 {
+    // The heading of the item shown before does not stay above a title or a document.
+    m_player->playItem(
+        add(QStringLiteral("Берёза"), {{Role::FOU, 1}, {Role::MType, Kind::Image}, {Role::UIN, m_picture}}),
+        false);
+    QCOMPARE(child<QLabel>("labPlayTitle")->text(), QStringLiteral("Берёза"));
     m_player->viewTitle(add(QStringLiteral("<i>Итоги</i>"), {}));
     QCOMPARE(m_player->pages()->currentPage(), int(PlayerPages::Title));
     QCOMPARE(m_player->pages()->TitleView->text(), QStringLiteral("<i>Итоги</i>"));
     QVERIFY(!shown("titlePlayerWidget_2"));
+    QCOMPARE(child<QLabel>("labPlayTitle")->text(), QString());
     m_player->viewHTML(
         add(QStringLiteral("Нет"), {{Role::UIN, m_dir.filePath(QStringLiteral("none.html"))}}));
     QCOMPARE(m_player->pages()->currentPage(), int(PlayerPages::Media));
     QVERIFY(!m_player->pages()->notice->isHidden());
     m_player->viewHTML(add(QStringLiteral("Зоны"), {{Role::UIN, m_html}}));
     QVERIFY(m_player->pages()->notice->isHidden());
+    QCOMPARE(child<QLabel>("labPlayTitle")->text(), QStringLiteral("Зоны"));
     QVERIFY(m_player->pages()->htmlView->toPlainText().contains(QStringLiteral("Природные зоны")));
 }
 
