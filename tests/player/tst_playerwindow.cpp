@@ -46,8 +46,11 @@ private slots:
     void missingFileOfASlotIsReplaced();
 
 private:
-    // Adds slots made from the files, as the add-files action does, and waits for their lengths.
-    void addSlots(const QStringList &paths);
+    // Films of that length made in the test's folder; their paths, none when one could not be made.
+    QStringList films(const QStringList &names, double seconds);
+    // Empties the scenario and adds slots made from the files, as the add-files action does, and
+    // waits for their lengths.
+    void newScenario(const QStringList &paths);
 
     template <typename T> T *child(const char *name) const
     {
@@ -193,27 +196,40 @@ void TestPlayerWindow::keysAndHandlers()
     QVERIFY(!ui->player()->screens()->isPlayerFullScreen());
 }
 
-void TestPlayerWindow::addSlots(const QStringList &paths)
+QStringList TestPlayerWindow::films(const QStringList &names, double seconds)
+{
+    FilmSpec spec;
+    spec.seconds = seconds;
+    QStringList paths;
+    for (const QString &name : names) {
+        paths << m_dir.filePath(name);
+        const QString error = makeTestFilm(paths.last(), spec);
+        if (!error.isEmpty()) {
+            qWarning("%s", qPrintable(error));
+            return {};
+        }
+    }
+    return paths;
+}
+
+void TestPlayerWindow::newScenario(const QStringList &paths)
 {
     MainUi *ui = m_app->ui();
-    const int before = ui->ScnsModel->rowCount();
+    ui->clearScns();
     // One step for all of them: the scenario takes no other edit while one is under way.
     ui->scenario()->dialogs()->addFiles(paths);
-    QTRY_COMPARE_WITH_TIMEOUT(ui->ScnsModel->rowCount(), before + paths.size(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui->ScnsModel->rowCount(), paths.size(), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!ui->scenario()->busy(), 30000);
 }
 
 void TestPlayerWindow::scenarioGoesOnAtTheOutPoint()
 {
     MainUi *ui = m_app->ui();
-    FilmSpec spec;
-    spec.seconds = 1.5;
-    const QString first = m_dir.filePath(QStringLiteral("first.mp4"));
-    const QString second = m_dir.filePath(QStringLiteral("second.mp4"));
-    QCOMPARE(makeTestFilm(first, spec), QString());
-    QCOMPARE(makeTestFilm(second, spec), QString());
-    ui->clearScns();
-    addSlots({first, second});
+    const QStringList paths = films({QStringLiteral("first.mp4"), QStringLiteral("second.mp4")}, 1.5);
+    QCOMPARE(paths.size(), 2);
+    const QString first = paths.at(0);
+    const QString second = paths.at(1);
+    newScenario(paths);
     child<QAbstractButton>("tbPlayScns_2")->click();
     QVERIFY(ui->playsScenario());
 
@@ -234,15 +250,13 @@ void TestPlayerWindow::scenarioGoesOnAtTheOutPoint()
 void TestPlayerWindow::missingFileOfASlotIsReplaced()
 {
     MainUi *ui = m_app->ui();
-    FilmSpec spec;
-    spec.seconds = 1;
-    const QString kept = m_dir.filePath(QStringLiteral("kept.mp4"));
-    const QString gone = m_dir.filePath(QStringLiteral("gone.mp4"));
-    const QString other = m_dir.filePath(QStringLiteral("other.mp4"));
-    for (const QString &path : {kept, gone, other})
-        QCOMPARE(makeTestFilm(path, spec), QString());
-    ui->clearScns();
-    addSlots({kept, gone});
+    const QStringList paths =
+        films({QStringLiteral("kept.mp4"), QStringLiteral("gone.mp4"), QStringLiteral("other.mp4")}, 1);
+    QCOMPARE(paths.size(), 3);
+    const QString kept = paths.at(0);
+    const QString gone = paths.at(1);
+    const QString other = paths.at(2);
+    newScenario({kept, gone});
     QVERIFY(QFile::remove(gone));
 
     QList<MessageRequest> asked;
