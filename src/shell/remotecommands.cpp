@@ -1,5 +1,7 @@
 #include "shell/remotecommands.h"
 
+#include <optional>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
@@ -10,6 +12,12 @@
 
 #include "common/formchild.h"
 #include "library/sections.h"
+#include "player/imagezoomview.h"
+#include "player/playercontroller.h"
+#include "player/playerpages.h"
+#include "player/playerscreens.h"
+#include "player/transport.h"
+#include "quiz/quizpage.h"
 #include "shell/mainui.h"
 
 namespace {
@@ -60,15 +68,44 @@ RemoteReply click(MainUi &ui, const char *button)
     return trueFalse(toggle->isChecked());
 }
 
+// A step through the scenario replies the slot it presented, or "None".
+RemoteReply stepped(const std::optional<QString> &slot)
+{
+    return said(slot.value_or(QStringLiteral("None")));
+}
+
+// Clicks a quiz toggle when the page has what it acts on, whether or not the panels holding the
+// toggle are on screen: the presenter may have hidden them with F5 and still reveal the answers.
+RemoteReply quizToggle(MainUi &ui, const char *button, bool available)
+{
+    if (!available)
+        return said(QStringLiteral("Hiden"));
+    return click(ui, button);
+}
+
+ImageZoomView &picture(MainUi &ui)
+{
+    return *ui.player()->pages()->imgsView;
+}
+
 struct Command
 {
     const char *name;
     RemoteReply (*run)(MainUi &ui);
 };
 
-// The commands, compared exactly. A command whose handler is not in the program yet is absent
-// and gets the empty reply of any unknown text.
+// The commands, compared exactly.
 const Command commands[] = {
+    {"play", [](MainUi &ui) { return said(ui.play()); }},
+    {"stop", [](MainUi &ui) { return said(ui.stop()); }},
+    {"next", [](MainUi &ui) { return stepped(ui.nextScnSlot()); }},
+    // The form's own previous-slot button is the source, as if the presenter had pressed it.
+    {"prev", [](MainUi &ui) { return stepped(ui.prevScnSlot(child<QAbstractButton>(ui, "prevScnButton"))); }},
+    {"mute",
+     [](MainUi &ui) {
+         ui.mutevolume();
+         return trueFalse(ui.player()->transport()->player()->isMuted());
+     }},
     {"player", [](MainUi &ui) { return togglePane(ui, "playerDockWidget", &MainUi::showhidePlayer); }},
     {"media", [](MainUi &ui) { return togglePane(ui, "mediaDockWidget", &MainUi::showhideMedia); }},
     {"scene", [](MainUi &ui) { return togglePane(ui, "scenseDockWidget", &MainUi::showhideScens); }},
@@ -81,7 +118,35 @@ const Command commands[] = {
     {"mHtml", [](MainUi &ui) { return showSection(ui, Section::Html); }},
     {"DBList", [](MainUi &ui) { return showSection(ui, Section::Collections); }},
     {"series", [](MainUi &ui) { return showSection(ui, Section::Series); }},
+    {"showAnsw",
+     [](MainUi &ui) { return quizToggle(ui, "tbShowQuiz_2", ui.player()->quiz()->canShowAnswers()); }},
     {"playerCtrl", [](MainUi &ui) { return click(ui, "btnPlayerCtrlVis"); }},
+    {"playScn", [](MainUi &ui) { return click(ui, "tbPlayScns_2"); }},
+    {"checkQuiz",
+     [](MainUi &ui) { return quizToggle(ui, "tbCheckQuiz_2", ui.player()->quiz()->canCheck()); }},
+    // The button is not checkable: the pane itself tells whether the click put it full screen.
+    {"fs",
+     [](MainUi &ui) {
+         if (auto *button = child<QAbstractButton>(ui, "btnFullScreen"))
+             button->click();
+         return trueFalse(ui.player()->screens()->isPlayerFullScreen());
+     }},
+    // The view's own steps, so the remote stops at the same ceiling as the wheel.
+    {"zoomIn",
+     [](MainUi &ui) {
+         picture(ui).zoomer(true);
+         return said(QStringLiteral("zoom+"));
+     }},
+    {"zoomOut",
+     [](MainUi &ui) {
+         picture(ui).zoomer(false);
+         return said(QStringLiteral("zoom-"));
+     }},
+    {"zoomRst",
+     [](MainUi &ui) {
+         picture(ui).resetZoomer();
+         return said(QStringLiteral("zoom-reset"));
+     }},
     // themIsDark is true while the light style sheet is in force.
     {"changeTh",
      [](MainUi &ui) {

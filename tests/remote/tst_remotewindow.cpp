@@ -10,7 +10,9 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -22,9 +24,22 @@
 #include "busyclient.h"
 #include "collectionfixture.h"
 #include "common/messageseam.h"
+#include "library/sections.h"
+#include "mediafixture.h"
 #include "offthread.h"
+#include "player/imagezoomview.h"
+#include "player/playercontroller.h"
+#include "player/playerpages.h"
+#include "player/playerscreens.h"
+#include "player/transport.h"
+#include "quiz/quizpage.h"
 #include "remote/remoteclient.h"
 #include "remote/udpserver.h"
+#include "scenario/qscnslistviewclass.h"
+#include "scenario/scnseditor.h"
+#include "scenario/scnsmodelclass.h"
+#include "scenario/scnspane.h"
+#include "scenario/slotbuilder.h"
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
 #include "windowfixture.h"
@@ -61,14 +76,19 @@ FixtureCollection nature()
                  QStringLiteral("0:00:05"),
                  {},
                  {}}};
-    c.images = {{QStringLiteral("I1"), QString::fromUtf8("Берёза"), {}}};
+    c.images = {{QStringLiteral("I1"), QString::fromUtf8("Берёза"), picture(400, 300)}};
     c.texts = {{QStringLiteral("T1"), QString::fromUtf8("Глава 1"), {}, {}}};
     c.quizzes = {{QStringLiteral("Q1"), QString::fromUtf8("Кто живёт в лесу?"),
                   QString::fromUtf8("Лиса\nКит"), QString::fromUtf8("Лиса"), 0}};
     return c;
 }
 
-// Every command the protocol knows, those still to come among them.
+// The lesson every test starts with: an opening card (current, not yet presented), a collection
+// fragment, a picture and a question, a film of the teacher's own and a closing card.
+const char *const lesson[] = {"Урок", "Кошка и собака", "Берёза", "Кто живёт в лесу?", "clip", "Конец"};
+constexpr int lastSlot = int(std::size(lesson)) - 1;
+
+// Every command the protocol knows.
 const char *const allCommands[] = {
     "play",       "stop",    "next",      "prev",  "mute",   "player",  "media",   "scene",    "video",
     "audio",      "img",     "film",      "title", "quiz",   "mHtml",   "DBList",  "series",   "showAnsw",
@@ -123,6 +143,11 @@ private slots:
     void noCommand_data();
     void noCommand();
     void randomDatagrams();
+    void stepsWithoutASlot_data();
+    void stepsWithoutASlot();
+    void quizTogglesWithPanelsHiddenByF5();
+    void missingFileBoxDoesNotHoldCommands();
+    void lessonByDatagramsAlone();
     void burstIsAnsweredInOrder();
     void modalWindowDoesNotHoldCommands();
     void exitRepliesThenEndsTheLoop();
@@ -133,15 +158,22 @@ private slots:
 
 private:
     bool start();
+    // The lesson's slots, made as the presenter makes them: library records dragged in, a typed
+    // title and a file of their own.
+    void fillScenario();
     quint16 port() const { return m_app->remoteServer()->port(); }
     std::optional<QByteArray> ask(const QByteArray &datagram);
     // What the commands can change, to tell that a datagram changed nothing.
     QVariantList state() const;
+    // A property of a form object, or one of the player's and the scenario's states by name.
+    QVariant observe(const QString &object, const QByteArray &property) const;
+    QString reply(const QByteArray &datagram);
     template <typename T> T *child(const char *name) const
     {
         return m_app->mainWindow()->findChild<T *>(QString::fromLatin1(name));
     }
 
+    QTemporaryDir m_media;
     QTemporaryDir *m_dir = nullptr;
     LoventaApp *m_app = nullptr;
     QUdpSocket *m_client = nullptr;
@@ -152,6 +184,9 @@ void TestRemoteWindow::initTestCase()
     QCoreApplication::setApplicationName(QString::fromUtf8("Ловента"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("Tarvinel"));
     qputenv("LOVENTA_REMOTE_PORT", "0");
+    // Long enough that a fragment still plays while a row's commands arrive on a busy machine.
+    QVERIFY(makeMedia(m_media.filePath(QStringLiteral("film.mp4")), 12));
+    QVERIFY(makeMedia(m_media.filePath(QStringLiteral("clip.mp4")), 2.5));
 }
 
 void TestRemoteWindow::init()
@@ -162,10 +197,14 @@ void TestRemoteWindow::init()
     QVERIFY(linkDataFiles(m_dir->path()));
     QDir(m_dir->path()).mkdir(QStringLiteral("dbs"));
     QCOMPARE(writeCollection(m_dir->filePath(QStringLiteral("dbs/one.db")), nature()), QString());
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("dbs/video")));
+    QVERIFY(QFile::copy(m_media.filePath(QStringLiteral("film.mp4")),
+                        m_dir->filePath(QStringLiteral("dbs/video/F1.mp4"))));
     MessageSeam::setAnswerer([](const MessageRequest &) { return QMessageBox::Ok; });
     m_client = new QUdpSocket;
     QVERIFY(m_client->bind(loopback, 0));
     QVERIFY(start());
+    fillScenario();
 }
 
 void TestRemoteWindow::cleanup()
@@ -186,6 +225,42 @@ bool TestRemoteWindow::start()
     return !m_app->start({}).has_value() && waitUntilLoaded(m_app->ui()->collections());
 }
 
+void TestRemoteWindow::fillScenario()
+{
+    auto dragged = [this](int section, const char *text) {
+        QStandardItemModel *library = m_app->ui()->model(section);
+        const QModelIndexList found = library->match(library->index(0, 0), Qt::DisplayRole,
+                                                     QString::fromUtf8(text), 1, Qt::MatchExactly);
+        std::unique_ptr<QMimeData> data(library->mimeData(found));
+        std::vector<std::unique_ptr<QStandardItem>> records = ScnsModelClass::records(data.get());
+        return records.size() == 1 ? std::move(records.front()) : nullptr;
+    };
+    std::vector<std::unique_ptr<QStandardItem>> slots_;
+    slots_.push_back(SlotBuilder::titleSlot(QString::fromUtf8(lesson[0]), QStringLiteral("t1")));
+    slots_.push_back(dragged(Section::Video, lesson[1]));
+    slots_.push_back(dragged(Section::Images, lesson[2]));
+    slots_.push_back(dragged(Section::Questions, lesson[3]));
+    slots_.push_back(SlotBuilder::fileSlot(m_media.filePath(QStringLiteral("clip.mp4")), 1));
+    SlotBuilder::setDuration(slots_.back().get(), QStringLiteral("0:00:02"));
+    slots_.push_back(SlotBuilder::titleSlot(QString::fromUtf8(lesson[lastSlot]), QStringLiteral("t2")));
+    for (const auto &made : slots_)
+        QVERIFY(made);
+    ScnsEditor *editor = m_app->ui()->scenario()->editor();
+    {
+        auto operation = editor->begin();
+        QVERIFY(operation);
+        editor->insertSlots(0, std::move(slots_), QStringLiteral("lesson"));
+    }
+    QStringList texts;
+    for (int row = 0; row < m_app->ui()->ScnsModel->rowCount(); ++row)
+        texts << m_app->ui()->ScnsModel->item(row)->text();
+    QCOMPARE(texts.size(), int(std::size(lesson)));
+    for (int row = 0; row <= lastSlot; ++row)
+        QCOMPARE(texts.at(row), QString::fromUtf8(lesson[row]));
+    // The presenter has put the cursor on the opening card.
+    m_app->ui()->ScnsView->setCurrentIndex(m_app->ui()->ScnsModel->index(0, 0));
+}
+
 std::optional<QByteArray> TestRemoteWindow::ask(const QByteArray &datagram)
 {
     m_client->writeDatagram(datagram, loopback, port());
@@ -195,6 +270,34 @@ std::optional<QByteArray> TestRemoteWindow::ask(const QByteArray &datagram)
             return std::nullopt;
     }
     return m_client->receiveDatagram().data();
+}
+
+QString TestRemoteWindow::reply(const QByteArray &datagram)
+{
+    const std::optional<QByteArray> answer = ask(datagram);
+    return answer ? QString::fromUtf8(*answer) : QStringLiteral("(no reply)");
+}
+
+QVariant TestRemoteWindow::observe(const QString &object, const QByteArray &property) const
+{
+    MainUi *ui = m_app->ui();
+    PlayerController *player = ui->player();
+    if (object == QLatin1String("player state"))
+        return int(player->transport()->player()->state());
+    if (object == QLatin1String("muted"))
+        return player->transport()->player()->isMuted();
+    if (object == QLatin1String("zoom steps"))
+        return player->pages()->imgsView->zoomSteps();
+    if (object == QLatin1String("current slot"))
+        return ui->ScnsView->currentIndex().row();
+    if (object == QLatin1String("from scenario"))
+        return ui->isScnsPl();
+    if (object == QLatin1String("pane full screen"))
+        return player->screens()->isPlayerFullScreen();
+    if (object == QLatin1String("check mode"))
+        return player->quiz()->checking();
+    QObject *changed = m_app->mainWindow()->findChild<QObject *>(object);
+    return changed ? changed->property(property.constData()) : QVariant(QStringLiteral("no ") + object);
 }
 
 QVariantList TestRemoteWindow::state() const
@@ -270,6 +373,74 @@ void TestRemoteWindow::commands_data()
     QTest::newRow("search of exactly 1024 bytes")
         << QStringList{QStringLiteral("search:") + QString(1017, QLatin1Char('a'))} << done
         << QStringLiteral("lineEdit") << QByteArray("text") << QVariant(QString(1017, QLatin1Char('a')));
+
+    // The player, from the lesson's opening card: one "next" starts the fragment, two show the
+    // picture, three the question, four the teacher's film.
+    const QVariant playing = int(QMediaPlayer::PlayingState);
+    const QVariant paused = int(QMediaPlayer::PausedState);
+    const QVariant stopped = int(QMediaPlayer::StoppedState);
+    const QString fragment = QString::fromUtf8(lesson[1]);
+    row("next presents the following slot", {"next"}, fragment, "player state", "", playing);
+    row("next moves the scenario's cursor", {"next", "next"}, QString::fromUtf8(lesson[2]), "current slot",
+        "", 2);
+    row("next shows a picture on its page", {"next", "next"}, QString::fromUtf8(lesson[2]),
+        "playerStackedWidget", "currentIndex", 1);
+    row("next at the last slot", {"next", "next", "next", "next", "next", "next"}, QStringLiteral("None"),
+        "current slot", "", lastSlot);
+    row("prev presents the slot before", {"next", "next", "prev"}, fragment, "playerStackedWidget",
+        "currentIndex", 0);
+    // As the form's button does: what it presents does not move on by itself at its end.
+    row("prev presents as its button does", {"next", "next", "prev"}, fragment, "from scenario", "", false);
+    row("prev at the first slot", {"prev"}, QStringLiteral("None"), "current slot", "", 0);
+
+    row("play pauses the playing fragment", {"next", "play"}, QStringLiteral("Pause"), "player state", "",
+        paused);
+    row("play again plays it", {"next", "play", "play"}, QStringLiteral("Play"), "player state", "", playing);
+    row("stop leaves the fragment paused", {"next", "stop"}, QStringLiteral("Stop"), "player state", "",
+        paused);
+    row("stop with nothing loaded", {"stop"}, QStringLiteral("Stop"), "player state", "", stopped);
+    row("mute", {"mute"}, t, "muted", "", true);
+    row("mute again", {"mute", "mute"}, f, "muted", "", false);
+    row("mute shows its glyph on the twin", {"mute"}, t, "muteButton_2", "text", QString(QChar(0xF581)));
+
+    row("playScn turns scenario playing on", {"playScn"}, t, "tbPlayScns", "checked", true);
+    row("playScn again turns it off", {"playScn", "playScn"}, f, "tbPlayScns", "checked", false);
+
+    const QString hiden = QStringLiteral("Hiden");
+    row("showAnsw without a question", {"showAnsw"}, hiden, "tbShowQuiz_2", "checked", false);
+    row("showAnsw reveals the answers", {"next", "next", "next", "showAnsw"}, t, "QuizAnswerList", "visible",
+        true);
+    row("showAnsw checks both toggles", {"next", "next", "next", "showAnsw"}, t, "tbShowQuiz", "checked",
+        true);
+    row("showAnsw again hides them", {"next", "next", "next", "showAnsw", "showAnsw"}, f, "QuizAnswerList",
+        "visible", false);
+    row("showAnsw once the question is gone", {"next", "next", "next", "next", "showAnsw"}, hiden,
+        "tbShowQuiz_2", "checked", false);
+    row("checkQuiz before the answers show", {"next", "next", "next", "checkQuiz"}, hiden, "check mode", "",
+        false);
+    row("checkQuiz marks the answers", {"next", "next", "next", "showAnsw", "checkQuiz"}, t, "check mode", "",
+        true);
+    row("checkQuiz again", {"next", "next", "next", "showAnsw", "checkQuiz", "checkQuiz"}, f, "check mode",
+        "", false);
+    row("showAnsw while the player pane is hidden", {"next", "next", "next", "player", "showAnsw"}, t,
+        "tbShowQuiz", "checked", true);
+
+    row("fs puts the player pane full screen", {"fs"}, t, "pane full screen", "", true);
+    row("fs again docks it back", {"fs", "fs"}, f, "playerDockWidget", "floating", false);
+
+    row("zoomIn on the picture", {"next", "next", "zoomIn"}, QStringLiteral("zoom+"), "zoom steps", "", 1);
+    row("zoomOut back to fitted", {"next", "next", "zoomIn", "zoomOut"}, QStringLiteral("zoom-"),
+        "zoom steps", "", 0);
+    row("zoomOut below fitted", {"next", "next", "zoomOut"}, QStringLiteral("zoom-"), "zoom steps", "", 0);
+    row("zoomRst", {"next", "next", "zoomIn", "zoomIn", "zoomRst"}, QStringLiteral("zoom-reset"),
+        "zoom steps", "", 0);
+    row("zoomIn with no picture", {"zoomIn"}, QStringLiteral("zoom+"), "zoom steps", "", 0);
+    QStringList toCeiling{QStringLiteral("next"), QStringLiteral("next")};
+    for (int i = 0; i <= ImageZoomView::maxZoomSteps; ++i)
+        toCeiling << QStringLiteral("zoomIn");
+    QTest::newRow("zoomIn stops at the ceiling")
+        << toCeiling << QStringLiteral("zoom+") << QStringLiteral("zoom steps") << QByteArray()
+        << QVariant(ImageZoomView::maxZoomSteps);
 }
 
 void TestRemoteWindow::commands()
@@ -285,9 +456,8 @@ void TestRemoteWindow::commands()
         QVERIFY2(last, qPrintable(QStringLiteral("no reply to ") + command));
     }
     QCOMPARE(QString::fromUtf8(*last), reply);
-    QObject *changed = m_app->mainWindow()->findChild<QObject *>(object);
-    QVERIFY(changed);
-    QCOMPARE(changed->property(property.constData()), value);
+    // The back-end reports some changes after the reply.
+    QTRY_COMPARE(observe(object, property), value);
 }
 
 void TestRemoteWindow::noCommand_data()
@@ -303,7 +473,6 @@ void TestRemoteWindow::noCommand_data()
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("search without its colon") << QByteArray("search");
     QTest::newRow("capitalised search") << QByteArray("Search:кошка");
-    QTest::newRow("a command still to come") << QByteArray("next");
     QTest::newRow("oversized search") << QByteArray("search:") + QByteArray(1018, 'a');
     QTest::newRow("oversized exit") << QByteArray("exit") + QByteArray(1100, ' ');
     QTest::newRow("not UTF-8") << QByteArray("search:\xea\xee\xf8\xea\xe0");
@@ -400,6 +569,122 @@ void TestRemoteWindow::randomDatagrams()
     }
     QCOMPARE(state(), before);
     QCOMPARE(ask("img"), std::optional<QByteArray>(QString::fromUtf8("1/1: Изображения").toUtf8()));
+}
+
+void TestRemoteWindow::stepsWithoutASlot_data()
+{
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("empty scenario") << true;
+    QTest::newRow("no current slot") << false;
+}
+
+void TestRemoteWindow::stepsWithoutASlot()
+{
+    QFETCH(bool, empty);
+    MainUi *ui = m_app->ui();
+    if (empty)
+        ui->newScns();
+    else
+        ui->ScnsView->setCurrentIndex(QModelIndex());
+    const int page = observe(QStringLiteral("playerStackedWidget"), "currentIndex").toInt();
+    for (const char *command : {"next", "prev", "next"})
+        QCOMPARE(reply(command), QStringLiteral("None"));
+    QCOMPARE(ui->ScnsView->currentIndex().row(), -1);
+    QCOMPARE(observe(QStringLiteral("playerStackedWidget"), "currentIndex").toInt(), page);
+    QCOMPARE(ui->player()->transport()->mediumName(), QString());
+}
+
+void TestRemoteWindow::quizTogglesWithPanelsHiddenByF5()
+{
+    QCOMPARE(reply("next"), QString::fromUtf8(lesson[1]));
+    QCOMPARE(reply("next"), QString::fromUtf8(lesson[2]));
+    QCOMPARE(reply("next"), QString::fromUtf8(lesson[3]));
+    // F5 answers while the window is the active one.
+    QApplication::setActiveWindow(m_app->mainWindow());
+    QTRY_VERIFY(child<QWidget>("tbShowQuiz_2")->isVisible());
+    QTest::keyClick(m_app->mainWindow(), Qt::Key_F5);
+    QVERIFY(!child<QAbstractButton>("btnPlayerCtrlVis")->isChecked());
+    QVERIFY(!child<QWidget>("playerControl")->isVisible());
+    QVERIFY(!child<QWidget>("tbShowQuiz_2")->isVisible());
+
+    QCOMPARE(reply("showAnsw"), QStringLiteral("True"));
+    auto *answers = child<QListView>("QuizAnswerList");
+    QVERIFY(answers->isVisible());
+    QCOMPARE(answers->model()->rowCount(), 2);
+    QCOMPARE(reply("checkQuiz"), QStringLiteral("True"));
+    QVERIFY(m_app->ui()->player()->quiz()->checking());
+    // The panels come back with the toggles as the remote left them.
+    QTest::keyClick(m_app->mainWindow(), Qt::Key_F5);
+    QVERIFY(child<QWidget>("tbCheckQuiz_2")->isVisible());
+    QVERIFY(child<QAbstractButton>("tbShowQuiz_2")->isChecked());
+    QVERIFY(child<QAbstractButton>("tbCheckQuiz_2")->isChecked());
+}
+
+void TestRemoteWindow::missingFileBoxDoesNotHoldCommands()
+{
+    // The teacher's film went away after the lesson was opened: its slot asks in a real box.
+    MessageSeam::setAnswerer({});
+    const QString gone = m_dir->filePath(QStringLiteral("gone.mp4"));
+    QVERIFY(QFile::copy(m_media.filePath(QStringLiteral("clip.mp4")), gone));
+    ScnsEditor *editor = m_app->ui()->scenario()->editor();
+    {
+        auto operation = editor->begin();
+        QVERIFY(operation);
+        std::vector<std::unique_ptr<QStandardItem>> added;
+        added.push_back(SlotBuilder::fileSlot(gone, 1));
+        editor->insertSlots(1, std::move(added), QStringLiteral("gone"));
+    }
+    QVERIFY(QFile::remove(gone));
+
+    QCOMPARE(reply("next"), QStringLiteral("gone"));
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY((box = m_app->mainWindow()->findChild<QMessageBox *>()) && box->isVisible());
+    QVERIFY(box->text().contains(gone.toHtmlEscaped()));
+    // Later commands are carried out while the box waits for the teacher.
+    QCOMPARE(reply("next"), QString::fromUtf8(lesson[1]));
+    QCOMPARE(reply("play"), QStringLiteral("Pause"));
+    QCOMPARE(reply("film"), QString::fromUtf8("1: Фильмы"));
+    QVERIFY(box->isVisible());
+    box->button(QMessageBox::Ignore)->click();
+    QTRY_VERIFY(!m_app->mainWindow()->findChild<QMessageBox *>());
+}
+
+void TestRemoteWindow::lessonByDatagramsAlone()
+{
+    Transport *transport = m_app->ui()->player()->transport();
+    QCOMPARE(reply("playScn"), QStringLiteral("True"));
+    QCOMPARE(reply("prev"), QStringLiteral("None"));
+
+    QCOMPARE(reply("next"), QString::fromUtf8(lesson[1]));
+    QTRY_COMPARE(transport->player()->state(), QMediaPlayer::PlayingState);
+    QCOMPARE(reply("mute"), QStringLiteral("True"));
+    QCOMPARE(reply("play"), QStringLiteral("Pause"));
+    QCOMPARE(reply("play"), QStringLiteral("Play"));
+    QCOMPARE(reply("stop"), QStringLiteral("Stop"));
+    QCOMPARE(reply("mute"), QStringLiteral("False"));
+
+    QCOMPARE(reply("next"), QString::fromUtf8(lesson[2]));
+    ImageZoomView *picture = m_app->ui()->player()->pages()->imgsView;
+    QVERIFY(picture->hasImage());
+    QCOMPARE(reply("fs"), QStringLiteral("True"));
+    QCOMPARE(reply("zoomIn"), QStringLiteral("zoom+"));
+    QCOMPARE(reply("zoomIn"), QStringLiteral("zoom+"));
+    QCOMPARE(picture->zoomSteps(), 2);
+    QCOMPARE(reply("zoomRst"), QStringLiteral("zoom-reset"));
+    QCOMPARE(picture->zoomSteps(), 0);
+    QCOMPARE(reply("fs"), QStringLiteral("False"));
+
+    QCOMPARE(reply("next"), QString::fromUtf8(lesson[3]));
+    QCOMPARE(reply("showAnsw"), QStringLiteral("True"));
+    QCOMPARE(reply("checkQuiz"), QStringLiteral("True"));
+
+    // The teacher's film plays to its end and the scenario moves on to the closing card by itself.
+    QCOMPARE(reply("next"), QString::fromUtf8(lesson[4]));
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->ui()->ScnsView->currentIndex().row(), lastSlot, 30000);
+    QCOMPARE(observe(QStringLiteral("playerStackedWidget"), "currentIndex"),
+             QVariant(int(PlayerPages::Title)));
+    QCOMPARE(reply("next"), QStringLiteral("None"));
+    QCOMPARE(reply("playScn"), QStringLiteral("False"));
 }
 
 void TestRemoteWindow::burstIsAnsweredInOrder()
