@@ -1,6 +1,6 @@
 // The remote control as a client sees it. The floor is a raw echo over loopback UDP measured in
 // the same run; the program is the real one started as a process, except while a collection
-// loads, which is timed on a window in this process.
+// loads and while a 1080p fragment plays, which are timed on a window in this process.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QListView>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStandardItemModel>
@@ -18,17 +19,23 @@
 #include <QThread>
 #include <QUdpSocket>
 
+#include "benchsupport.h"
 #include "busyclient.h"
 #include "collectionfixture.h"
 #include "common/messageseam.h"
 #include "library/collectionbrowser.h"
+#include "library/librarypane.h"
 #include "library/sections.h"
+#include "mediafixture.h"
 #include "morph/morphanalyzer.h"
+#include "player/playercontroller.h"
+#include "player/transport.h"
 #include "remote/remoteclient.h"
 #include "remote/udpserver.h"
 #include "remoteprogram.h"
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
+#include "windowfixture.h"
 
 namespace {
 
@@ -171,6 +178,49 @@ bool burst(quint16 port, double *ms)
     return replies.at(0) != replies.at(1);
 }
 
+// A client on a thread of its own that times "video" round trips one after another; those that
+// began and ended while measuring was on count.
+class TimedClient
+{
+public:
+    explicit TimedClient(quint16 port)
+        : m_thread(QThread::create([this, port] { run(port); }))
+    {
+        m_thread->start();
+    }
+    ~TimedClient() { finish(); }
+
+    // Stops the client, running this thread's events so that its last command is answered.
+    std::vector<double> finish()
+    {
+        m_stop = true;
+        while (!m_thread->wait(10))
+            QCoreApplication::processEvents();
+        return m_samples;
+    }
+
+    std::atomic<bool> measuring{false};
+
+private:
+    void run(quint16 port)
+    {
+        RemoteClient remote(port);
+        QElapsedTimer clock;
+        while (!m_stop) {
+            const bool was = measuring;
+            clock.start();
+            remote.request("video", 5000);
+            const double ms = clock.nsecsElapsed() / 1e6;
+            if (was && measuring)
+                m_samples.push_back(ms);
+        }
+    }
+
+    std::unique_ptr<QThread> m_thread;
+    std::atomic<bool> m_stop{false};
+    std::vector<double> m_samples;
+};
+
 FixtureCollection bigCollection(int perKind)
 {
     FixtureCollection c;
@@ -221,22 +271,7 @@ Spread whileLoading(const MorphAnalyzer *analyser, double *loadMs)
         return {};
     const quint16 port = app.remoteServer()->port();
 
-    std::atomic<bool> loading{false};
-    std::atomic<bool> stop{false};
-    std::vector<double> during;
-    std::unique_ptr<QThread> client(QThread::create([&] {
-        RemoteClient remote(port);
-        QElapsedTimer clock;
-        while (!stop) {
-            const bool wasLoading = loading;
-            clock.start();
-            remote.request("video", 5000);
-            const double ms = clock.nsecsElapsed() / 1e6;
-            if (wasLoading && loading)
-                during.push_back(ms);
-        }
-    }));
-    client->start();
+    TimedClient client(port);
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 200)
@@ -250,16 +285,77 @@ Spread whileLoading(const MorphAnalyzer *analyser, double *loadMs)
     }
     QEventLoop opened;
     QObject::connect(app.ui()->collections(), &CollectionBrowser::loaded, &opened, &QEventLoop::quit);
-    loading = true;
+    client.measuring = true;
     clock.restart();
     app.ui()->loadProduct(big);
     opened.exec();
     *loadMs = clock.nsecsElapsed() / 1e6;
-    loading = false;
-    stop = true;
-    while (!client->wait(10))
-        QCoreApplication::processEvents();
-    return spread(during);
+    client.measuring = false;
+    return spread(client.finish());
+}
+
+// Round trips of a cheap command while the window plays a fragment of a 1080p H.264 film, from
+// its first second on screen to a second before its out point. played says how far it got in
+// that time, to show that the film really played meanwhile.
+Spread whilePlaying(const MorphAnalyzer *analyser, double *playedS, double *wallS)
+{
+    QTemporaryDir dir;
+    linkDataFiles(dir.path());
+    QDir(dir.path()).mkpath(QStringLiteral("dbs/video"));
+    FilmSpec spec;
+    spec.size = QSize(1920, 1080);
+    spec.fps = 25;
+    spec.seconds = 24;
+    spec.keyInterval = 250;
+    std::fprintf(stderr, "making a 25 fps 1080p film of 24 s...\n");
+    const QString made = makeTestFilm(dir.filePath(QStringLiteral("dbs/video/F1.mp4")), spec);
+    if (!made.isEmpty()) {
+        std::fprintf(stderr, "bench_remote: %s\n", qPrintable(made));
+        return {};
+    }
+    FixtureCollection c;
+    c.product = {
+        QStringLiteral("FILM"), QString::fromUtf8("Фильм"), QString::fromUtf8("Серия"), {}, {}, {}, {}};
+    c.films = {
+        {QStringLiteral("F1"), QString::fromUtf8("Лес"), {}, {}, {}, {}, QStringLiteral("0:00:24"), {}, {}}};
+    c.videos = {{QStringLiteral("V1"),
+                 QStringLiteral("F1"),
+                 QString::fromUtf8("Лес целиком"),
+                 QStringLiteral("0:00:01"),
+                 QStringLiteral("0:00:23"),
+                 QStringLiteral("0:00:22"),
+                 {},
+                 {}}};
+    if (!writeCollection(dir.filePath(QStringLiteral("dbs/film.db")), c).isEmpty())
+        return {};
+    QSettings().clear();
+    LoventaApp app(analyser, dir.path());
+    if (app.start({}) || !waitUntilLoaded(app.ui()->collections()) || !app.remoteServer()) {
+        std::fprintf(stderr, "bench_remote: the window with the film did not start\n");
+        return {};
+    }
+    const quint16 port = app.remoteServer()->port();
+    QMediaPlayer *player = app.ui()->player()->transport()->player();
+    QListView *videos = app.ui()->library()->view(Section::Video);
+    app.ui()->playItem(videos->model()->index(0, 0), videos);
+    if (!bench::runUntil([player] { return player->position() >= 2000; }, 60000)) {
+        std::fprintf(stderr, "bench_remote: the fragment did not play (state %d, position %lld ms)\n",
+                     int(player->state()), player->position());
+        return {};
+    }
+
+    const qint64 from = player->position();
+    QElapsedTimer wall;
+    wall.start();
+    TimedClient client(port);
+    client.measuring = true;
+    bench::runUntil(
+        [player] { return player->position() >= 22000 || player->state() != QMediaPlayer::PlayingState; },
+        60000);
+    client.measuring = false;
+    *playedS = (player->position() - from) / 1000.0;
+    *wallS = wall.nsecsElapsed() / 1e9;
+    return spread(client.finish());
 }
 
 void printSpread(const char *what, const Spread &s, const char *goal)
@@ -272,7 +368,7 @@ void printSpread(const char *what, const Spread &s, const char *goal)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::headless();
     QApplication qapp(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("loventa-bench"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("Tarvinel"));
@@ -337,9 +433,10 @@ int main(int argc, char *argv[])
     printSpread("while a 20,000-item collection loads, \"video\"", loading, " (goal: p99 at most 100 ms)");
     std::printf("  (the collection took %.0f ms to load)\n", loadMs);
 
-    // Round trips while a 1080p fragment plays (goal: p99 at most 20 ms) belong here once the
-    // player exists: start the fragment through the window, then time "video" as above.
-    std::printf("while a 1080p fragment plays: not measured, the program has no player yet "
-                "(goal: p99 at most 20 ms)\n");
+    double playedS = 0;
+    double wallS = 0;
+    const Spread playing = whilePlaying(analyser.get(), &playedS, &wallS);
+    printSpread("while a 1080p fragment plays, \"video\"", playing, " (goal: p99 at most 20 ms)");
+    std::printf("  (the fragment played %.1f s of film in %.1f s meanwhile)\n", playedS, wallS);
     return 0;
 }
