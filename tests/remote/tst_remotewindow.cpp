@@ -309,7 +309,15 @@ QVariantList TestRemoteWindow::state() const
             child<QDockWidget>("playerDockWidget")->isVisible(),
             child<QDockWidget>("mediaDockWidget")->isVisible(),
             child<QDockWidget>("scenseDockWidget")->isVisible(),
-            child<QAbstractButton>("btnPlayerCtrlVis")->isChecked()};
+            child<QAbstractButton>("btnPlayerCtrlVis")->isChecked(),
+            child<QAbstractButton>("tbPlayScns")->isChecked(),
+            child<QAbstractButton>("tbShowQuiz")->isChecked(),
+            child<QAbstractButton>("tbCheckQuiz")->isChecked(),
+            observe(QStringLiteral("player state"), {}),
+            observe(QStringLiteral("muted"), {}),
+            observe(QStringLiteral("zoom steps"), {}),
+            observe(QStringLiteral("current slot"), {}),
+            observe(QStringLiteral("pane full screen"), {})};
 }
 
 void TestRemoteWindow::commands_data()
