@@ -46,32 +46,6 @@ QIcon pictureIcon(const QString &path)
 
 } // namespace
 
-FileKind fileKind(const QString &path)
-{
-    const QString lower = path.toLower();
-    if (lower.right(4) == QLatin1String("scns"))
-        return FileKind::Scenario;
-    const QString last = lower.right(3);
-    auto among = [&last](std::initializer_list<const char *> endings) {
-        for (const char *ending : endings) {
-            if (last == QLatin1String(ending))
-                return true;
-        }
-        return false;
-    };
-    if (among({"htm", "tml"}))
-        return FileKind::Html;
-    if (among({"png", "jpg", "tif", "bmp", "svg", "gif"}))
-        return FileKind::Image;
-    if (among({"mp4", ".ts", "m4v", "mkv", "mov", "avi", "mpg", "ebm", "flv", "vob"}))
-        return FileKind::Video;
-    if (among({"mp3", "ogg", "wav", "m4a"}))
-        return FileKind::Audio;
-    if (last == QLatin1String("txt"))
-        return FileKind::Text;
-    return FileKind::None;
-}
-
 int slotKind(FileKind kind)
 {
     switch (kind) {
@@ -91,10 +65,11 @@ QString fileSlotName(const QString &path)
     return QFileInfo(path).completeBaseName();
 }
 
-std::unique_ptr<QStandardItem> fileSlot(const QString &path, int kind)
+std::unique_ptr<QStandardItem> fileSlot(const QString &path, int kind, const QString &givenName,
+                                        bool withPicture)
 {
-    const QString name = fileSlotName(path);
-    const bool exists = QFileInfo::exists(path);
+    const QString name = givenName.isNull() ? fileSlotName(path) : givenName;
+    const bool exists = QFileInfo(path).isFile();
     auto slot = std::make_unique<QStandardItem>(name);
     makeCard(slot.get());
     slot->setWhatsThis(name);
@@ -103,7 +78,7 @@ std::unique_ptr<QStandardItem> fileSlot(const QString &path, int kind)
     slot->setData(1, Role::FOU);
     slot->setData(exists ? 0 : 1, Role::available);
     slot->setStatusTip(exists ? name : unavailableTip(name, path));
-    if (kind == Kind::Image && exists)
+    if (kind == Kind::Image && exists && withPicture)
         slot->setIcon(pictureIcon(path));
     if (kind == Kind::VideoFragment || kind == Kind::AudioFragment) {
         slot->setData(QStringLiteral("0:00:00"), Role::TimeIn);
@@ -225,6 +200,30 @@ std::unique_ptr<QStandardItem> htmlSlot(const QString &path)
         return nullptr;
     html.value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
     return std::move(html.value);
+}
+
+std::unique_ptr<QStandardItem> placeholderSlot(const Placeholder &placeholder)
+{
+    auto slot = std::make_unique<QStandardItem>(placeholder.name);
+    makeCard(slot.get());
+    const QString tip = placeholder.name + QStringLiteral(" (") + placeholder.why + QLatin1Char(')');
+    slot->setToolTip(tip);
+    slot->setStatusTip(tip);
+    slot->setWhatsThis(tip);
+    slot->setData(placeholder.kind, Role::MType);
+    slot->setData(placeholder.itemUin, Role::UIN);
+    slot->setData(0, Role::FOU);
+    slot->setData(placeholder.collectionUin, Role::ProductUin);
+    if (!placeholder.productUrl.isEmpty())
+        slot->setData(placeholder.productUrl, Role::ProductUrl);
+    slot->setData(1, Role::available);
+    slot->setData(placeholder.record, keptRecordRole);
+    return slot;
+}
+
+bool isPlaceholder(const QModelIndex &slot)
+{
+    return slot.data(keptRecordRole).isValid();
 }
 
 } // namespace SlotBuilder

@@ -2,8 +2,12 @@
 
 #include <memory>
 
+#include <QModelIndex>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include "scenario/file/filekind.h"
 
 class QStandardItem;
 
@@ -12,20 +16,22 @@ class QStandardItem;
 // editable in place, and is sized as a card.
 namespace SlotBuilder {
 
-// What a local file becomes, chosen by the last three characters of its path, lower-cased (the
-// last four for a scenario file).
-enum class FileKind { None, Html, Image, Video, Audio, Text, Scenario };
-FileKind fileKind(const QString &path);
+// What a local file becomes (the table lives with the scenario file, which packing shares).
+using FileKind = ::FileKind;
+using ::fileKind;
 // The slot kind (role 41) of a media file kind; 0 for the others.
 int slotKind(FileKind kind);
 
 // A file's slot name: its last component without the last extension.
 QString fileSlotName(const QString &path);
 
-// A video (1), audio (2) or image (3) file: name, path, kind, origin 1, whether the file is
-// missing (role 78), status tip and what's-this; an image's icon is the picture itself. Video
-// and audio start at "0:00:00"; their duration is filled in by setDuration.
-std::unique_ptr<QStandardItem> fileSlot(const QString &path, int kind);
+// A video (1), audio (2) or image (3) file: name (the file's unless given), path, kind, origin
+// 1, whether the file is missing (role 78: anything but a regular file counts as missing, since
+// the media back-end must never be handed a pipe), status tip and what's-this; an image's icon
+// is the picture itself unless withPicture is false. Video and audio start at "0:00:00"; their
+// duration is filled in by setDuration.
+std::unique_ptr<QStandardItem> fileSlot(const QString &path, int kind, const QString &name = QString(),
+                                        bool withPicture = true);
 // Roles 70 and 72 (the out time is the whole length); role 71 "0:00:00".
 void setDuration(QStandardItem *slot, const QString &duration);
 
@@ -53,5 +59,22 @@ std::unique_ptr<QStandardItem> questionSlot(const QString &question, const QStri
                                             const QStringList &good, int answersType = 1);
 // An HTML material; nothing when the file cannot be read.
 std::unique_ptr<QStandardItem> htmlSlot(const QString &path);
+
+// A record of a scenario file that cannot become a slot here (its collection is not installed,
+// its row is gone, its kind is not rebuilt) is kept whole in its slot: the slot is dimmed (role
+// 78), never played, and saving writes the record back as it was read.
+inline constexpr int keptRecordRole = Qt::UserRole + 0x5C6;
+struct Placeholder
+{
+    QByteArray record; // the record as a scenario stream of its own
+    QString name;
+    QVariant kind;
+    QVariant itemUin;
+    QVariant collectionUin;
+    QString productUrl; // the collection's database, when it is installed
+    QString why;        // shown beside the name in the tips
+};
+std::unique_ptr<QStandardItem> placeholderSlot(const Placeholder &placeholder);
+bool isPlaceholder(const QModelIndex &slot);
 
 } // namespace SlotBuilder
