@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include "scenario/file/scnscodes.h"
@@ -465,16 +466,31 @@ ScnsStream::ReadResult ScnsStream::decodeScenario(const QByteArray &bytes)
 
 ScnsStream::ReadResult ScnsStream::readFile(const QString &path)
 {
+    ReadResult result;
+    // Opening a named pipe for reading waits for a writer that may never come.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        result.error = Error::NotAFile;
+        return result;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ReadResult result;
         result.error = Error::OpenFailed;
         result.detail = file.errorString();
         return result;
     }
+    const QByteArray head = file.peek(2);
+    if (head.size() == 2 && (uchar(head[0]) != PROTO || uchar(head[1]) != version)) {
+        result.error = Error::BadVersion;
+        result.offset = 0;
+        return result;
+    }
+    if (file.size() > maxFileSize) {
+        result.error = Error::TooLarge;
+        return result;
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        ReadResult result;
         result.error = Error::OpenFailed;
         result.detail = file.errorString();
         return result;

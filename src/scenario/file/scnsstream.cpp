@@ -198,6 +198,10 @@ QString ScnsStream::errorText(Error error)
         return QStringLiteral("is not a list of lists");
     case Error::WriteFailed:
         return QStringLiteral("could not be written");
+    case Error::NotAFile:
+        return QStringLiteral("is not a regular file");
+    case Error::TooLarge:
+        return QStringLiteral("is too large for a scenario");
     }
     return QString();
 }

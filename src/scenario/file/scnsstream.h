@@ -106,6 +106,8 @@ public:
         TooDeep,        // lists nested deeper than maxDepth
         NotListOfLists, // the value is not a list of lists
         WriteFailed,
+        NotAFile, // a folder, a pipe or a device, not a regular file
+        TooLarge, // far larger than any scenario
     };
 
     struct ReadResult
@@ -137,7 +139,10 @@ public:
     static ReadResult decode(const QByteArray &bytes);
     // Decodes a scenario: the value must be a list of lists.
     static ReadResult decodeScenario(const QByteArray &bytes);
+    // Reads only regular files, and only those that start as a scenario does: a film handed over
+    // by mistake is refused after its first two bytes, not read whole.
     static ReadResult readFile(const QString &path);
+    static constexpr qint64 maxFileSize = qint64(256) * 1024 * 1024;
 
     static QByteArray encode(const Value &value);
     // Replaces the file atomically: a failed write leaves the previous file as it was.
