@@ -27,6 +27,7 @@ enum NewDB_ORM::Query : int {
     QImageByUin,
     QQuizByUin,
     QAudioMedia,
+    QTextByUin,
     QueryCount
 };
 
@@ -41,6 +42,7 @@ const QByteArray &sqlOf(NewDB_ORM::Query query)
         selectSql<QuizRow>(Select::All),      selectSql<VideoRow>(Select::ByUin),
         selectSql<AudioRow>(Select::ByUin),   selectSql<ImageRow>(Select::ByUin),
         selectSql<QuizRow>(Select::ByUin),    selectSql<AudioMedia>(Select::ByUin),
+        selectSql<TextRow>(Select::ByUin),
     };
     static_assert(sizeof(sql) / sizeof(sql[0]) == NewDB_ORM::QueryCount);
     return sql[query];
@@ -331,6 +333,11 @@ StoreResult<ImageRow> NewDB_ORM::imageByUin(const QString &uin)
 StoreResult<QuizRow> NewDB_ORM::quizByUin(const QString &uin)
 {
     return rowByUin<QuizRow>(QQuizByUin, uin);
+}
+
+StoreResult<TextRow> NewDB_ORM::textByUin(const QString &uin)
+{
+    return rowByUin<TextRow>(QTextByUin, uin);
 }
 
 StoreResult<AudioMedia> NewDB_ORM::audioMedia(const QString &uin)

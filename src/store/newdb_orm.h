@@ -62,6 +62,7 @@ public:
     StoreResult<AudioRow> audioByUin(const QString &uin);
     StoreResult<ImageRow> imageByUin(const QString &uin);
     StoreResult<QuizRow> quizByUin(const QString &uin);
+    StoreResult<TextRow> textByUin(const QString &uin);
     StoreResult<AudioMedia> audioMedia(const QString &uin);
     StoreResult<QByteArray> imageCover(const QString &uin);
 
