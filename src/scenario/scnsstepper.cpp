@@ -3,6 +3,7 @@
 #include <QListView>
 
 #include "scenario/scnsrules.h"
+#include "scenario/slotbuilder.h"
 #include "store/itemroles.h"
 
 ScnsStepper::ScnsStepper(QListView *view, std::function<bool()> playsScenario)
@@ -13,7 +14,8 @@ ScnsStepper::ScnsStepper(QListView *view, std::function<bool()> playsScenario)
 
 void ScnsStepper::present(const QModelIndex &slot, QObject *source) const
 {
-    if (m_present && slot.isValid())
+    // A placeholder stands for an item this machine does not have; there is nothing to present.
+    if (m_present && slot.isValid() && !SlotBuilder::isPlaceholder(slot))
         m_present(slot, source);
 }
 

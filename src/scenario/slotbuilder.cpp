@@ -202,6 +202,69 @@ std::unique_ptr<QStandardItem> htmlSlot(const QString &path)
     return std::move(html.value);
 }
 
+QStringList collectionAnswers(const QString &field)
+{
+    QString answers = field;
+    answers.remove(QLatin1Char('\r'));
+    return answers.contains(QLatin1Char('\n')) ? answers.split(QLatin1Char('\n')) : QStringList();
+}
+
+QStringList collectionGoodAnswers(const QString &field)
+{
+    QString good = field;
+    good.remove(QLatin1Char('\r'));
+    if (good.contains(QLatin1Char('\n')))
+        return good.split(QLatin1Char('\n'));
+    good = good.trimmed();
+    return good.isEmpty() ? QStringList() : QStringList{good};
+}
+
+std::unique_ptr<QStandardItem> collectionSlot(const FoundItem &found, const QString &collectionUin, int kind,
+                                              const QString &name)
+{
+    if (std::holds_alternative<std::monostate>(found.row))
+        return nullptr;
+    auto slot = std::make_unique<QStandardItem>(name);
+    makeCard(slot.get());
+    slot->setData(kind, Role::MType);
+    slot->setData(0, Role::FOU);
+    slot->setData(found.productUrl, Role::ProductUrl);
+    slot->setData(collectionUin, Role::ProductUin);
+    if (const auto *video = std::get_if<VideoRow>(&found.row)) {
+        slot->setData(video->Uin, Role::UIN);
+        slot->setData(video->FilmUIN, Role::VideoID);
+        slot->setData(video->Dtime, Role::dtime);
+        slot->setData(video->TimeIn, Role::TimeIn);
+        slot->setData(video->TimeOut, Role::TimeOut);
+        if (found.filmMissing)
+            slot->setData(1, Role::available);
+    } else if (const auto *audio = std::get_if<AudioRow>(&found.row)) {
+        slot->setData(audio->Uin, Role::UIN);
+        slot->setData(audio->Dtime, Role::dtime);
+        slot->setData(audio->TimeIn, Role::TimeIn);
+        slot->setData(audio->TimeOut, Role::TimeOut);
+        slot->setData(audio->CCTitle, Role::CCTitle);
+    } else if (const auto *image = std::get_if<ImageRow>(&found.row)) {
+        slot->setData(image->Uin, Role::UIN);
+    } else if (const auto *text = std::get_if<TextRow>(&found.row)) {
+        // The player shows a collection title's text as the slot's text; a record without a name
+        // still has the row's.
+        if (name.isNull())
+            slot->setText(text->TextDescription);
+        slot->setData(text->Uin, Role::UIN);
+        slot->setData(text->BGColor, Role::bcolor);
+        slot->setData(text->TextSource, Role::Info);
+    } else if (const auto *quiz = std::get_if<QuizRow>(&found.row)) {
+        slot->setData(quiz->Question, Role::ScnsPName);
+        slot->setData(quiz->Uin, Role::UIN);
+        slot->setData(collectionAnswers(quiz->Answers), Role::Answers);
+        slot->setData(collectionGoodAnswers(quiz->GoodAnswer), Role::GoodAnswer);
+        if (quiz->Answers_Type)
+            slot->setData(int(*quiz->Answers_Type), Role::Answers_Type);
+    }
+    return slot;
+}
+
 std::unique_ptr<QStandardItem> placeholderSlot(const Placeholder &placeholder)
 {
     auto slot = std::make_unique<QStandardItem>(placeholder.name);

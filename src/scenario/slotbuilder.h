@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include "scenario/file/filekind.h"
+#include "store/founditem.h"
 
 class QStandardItem;
 
@@ -59,6 +60,16 @@ std::unique_ptr<QStandardItem> questionSlot(const QString &question, const QStri
                                             const QStringList &good, int answersType = 1);
 // An HTML material; nothing when the file cannot be read.
 std::unique_ptr<QStandardItem> htmlSlot(const QString &path);
+
+// A collection item of a scenario file, rebuilt from the row found for it: the record's name as
+// its text, the kind's fields from the row, origin 0, the collection's database and UIN. A video
+// fragment whose film file is missing is marked so (role 78). Nothing when found holds no row.
+std::unique_ptr<QStandardItem> collectionSlot(const FoundItem &found, const QString &collectionUin, int kind,
+                                              const QString &name);
+// A good-answer field of a collection question as a question slot holds it: split at line breaks
+// when it holds one, else the one answer trimmed (none when that is empty).
+QStringList collectionAnswers(const QString &field);
+QStringList collectionGoodAnswers(const QString &field);
 
 // A record of a scenario file that cannot become a slot here (its collection is not installed,
 // its row is gone, its kind is not rebuilt) is kept whole in its slot: the slot is dimmed (role

@@ -1,0 +1,203 @@
+#include "scenario/slotrecords.h"
+
+#include <QAbstractItemModel>
+#include <QStandardItem>
+
+#include "scenario/file/scnsrecord.h"
+#include "scenario/slotbuilder.h"
+#include "store/itemroles.h"
+
+namespace SlotRecords {
+
+namespace {
+
+ScnsValue textOrNull(const QVariant &value)
+{
+    return value.isValid() && !value.isNull() ? ScnsValue(value.toString()) : ScnsValue();
+}
+
+ScnsValue intOrNull(const QVariant &value)
+{
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    return value.isValid() && ok ? ScnsValue(number) : ScnsValue();
+}
+
+std::optional<ScnsValue> keptRecord(const QModelIndex &slot)
+{
+    const ScnsStream::ReadResult kept =
+        ScnsStream::decode(slot.data(SlotBuilder::keptRecordRole).toByteArray());
+    if (!kept.ok())
+        return std::nullopt;
+    return kept.value;
+}
+
+QString reasonText(FoundItem::Problem problem)
+{
+    switch (problem) {
+    case FoundItem::Problem::NotInstalled:
+        return QString::fromUtf8("коллекция не установлена");
+    case FoundItem::Problem::NotInCollection:
+        return QString::fromUtf8("нет в коллекции");
+    case FoundItem::Problem::KindNotKept:
+    case FoundItem::Problem::None:
+        break;
+    }
+    return QString::fromUtf8("не может быть показан");
+}
+
+// A record that stays in the scenario as it was read, for a place where it can be rebuilt.
+Rebuilt placeholder(const ScnsValue &record, const QString &why, const ScnsRecord::Collection *collection,
+                    const QString &name, const QString &productUrl = QString())
+{
+    SlotBuilder::Placeholder kept;
+    kept.record = ScnsStream::encode(record);
+    kept.name = name;
+    kept.why = why;
+    kept.productUrl = productUrl;
+    if (collection) {
+        if (collection->kind)
+            kept.kind = *collection->kind;
+        if (collection->itemUin)
+            kept.itemUin = *collection->itemUin;
+        if (collection->collectionUin)
+            kept.collectionUin = *collection->collectionUin;
+    }
+    Rebuilt rebuilt;
+    rebuilt.slot = SlotBuilder::placeholderSlot(kept);
+    return rebuilt;
+}
+
+// The name a malformed record shows: its first text after the type, if any.
+QString anyName(const ScnsValue &record)
+{
+    const ScnsValue::List &fields = record.list();
+    for (auto field = fields.rbegin(); field != fields.rend(); ++field) {
+        if (field->isText())
+            return field->text();
+    }
+    return QString::fromUtf8("Слот");
+}
+
+Rebuilt collectionSlot(const ScnsValue &value, const ScnsRecord::Collection &record, CollectionStore &store,
+                       const InstalledCollections &installed)
+{
+    const QString name = record.slotName.value_or(QString());
+    if (!record.itemUin) {
+        Rebuilt damaged;
+        damaged.damaged = name;
+        return damaged;
+    }
+    const QString collectionUin = record.collectionUin.value_or(QString());
+    const int kind = record.kind.value_or(0);
+    const FoundItem found = findItem(store, installed, collectionUin, kind, *record.itemUin);
+    if (!found.ok()) {
+        Rebuilt kept = placeholder(value, reasonText(found.problem), &record, name, found.productUrl);
+        kept.notInstalled = found.problem == FoundItem::Problem::NotInstalled;
+        return kept;
+    }
+    Rebuilt rebuilt;
+    rebuilt.slot = SlotBuilder::collectionSlot(found, collectionUin, kind,
+                                               record.slotName ? *record.slotName : QString());
+    return rebuilt;
+}
+
+Rebuilt fileSlot(const ScnsValue &value, const ScnsRecord::File &record, const QString &scenarioPath)
+{
+    if (record.kind < Kind::VideoFragment || record.kind > Kind::Image)
+        return placeholder(value, QString::fromUtf8("не может быть показан"), nullptr, record.slotName);
+    const QString path = ScnsRecord::resolvePath(record.filePath, scenarioPath);
+    Rebuilt rebuilt;
+    rebuilt.slot = SlotBuilder::fileSlot(path, record.kind, record.slotName, false);
+    if (rebuilt.slot->data(Role::available).toInt() == 0) {
+        // A file that is there keeps a name the teacher may edit in place.
+        rebuilt.slot->setFlags(rebuilt.slot->flags() | Qt::ItemIsEditable);
+        if (record.kind == Kind::Image)
+            SlotBuilder::setDuration(rebuilt.slot.get(), QStringLiteral("0:00:00"));
+    }
+    return rebuilt;
+}
+
+} // namespace
+
+std::optional<ScnsValue> recordOf(const QModelIndex &slot)
+{
+    if (SlotBuilder::isPlaceholder(slot))
+        return keptRecord(slot);
+    const QVariant origin = slot.data(Role::FOU);
+    const QVariant kind = slot.data(Role::MType);
+    const QString text = slot.data(Qt::DisplayRole).toString();
+    if (!origin.isValid())
+        return std::nullopt;
+    if (origin.toInt() == 0) {
+        return ScnsValue(ScnsValue::List{ScnsValue(int(ScnsRecord::CollectionRecord)),
+                                         textOrNull(slot.data(Role::ProductUin)), intOrNull(kind),
+                                         textOrNull(slot.data(Role::UIN)), ScnsValue(text)});
+    }
+    if (origin.toInt() != 1)
+        return std::nullopt;
+    switch (kind.toInt()) {
+    case Kind::VideoFragment:
+    case Kind::AudioFragment:
+    case Kind::Image:
+        return ScnsRecord(ScnsRecord::File{slot.data(Role::UIN).toString(), kind.toInt(), text}).toValue();
+    case Kind::Title:
+        return ScnsRecord(ScnsRecord::Title{slot.data(Role::UIN).toString(), text}).toValue();
+    case Kind::Question: {
+        const QString ownText = slot.data(Role::ScnsPName).toString();
+        return ScnsRecord(ScnsRecord::Question{slot.data(Role::Answers_Type).toInt(),
+                                               ownText.isEmpty() ? text : ownText,
+                                               slot.data(Role::Answers).toStringList(),
+                                               slot.data(Role::GoodAnswer).toStringList()})
+            .toValue();
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+Saved recordsOf(const QAbstractItemModel *model)
+{
+    Saved saved;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex slot = model->index(row, 0);
+        if (std::optional<ScnsValue> record = recordOf(slot))
+            saved.records.push_back(std::move(*record));
+        else
+            saved.lost << slot.data(Qt::DisplayRole).toString();
+    }
+    return saved;
+}
+
+Rebuilt rebuild(const ScnsValue &value, const QString &scenarioPath, CollectionStore &store,
+                const InstalledCollections &installed)
+{
+    ScnsRecord::Skip skip = ScnsRecord::Skip::None;
+    const std::optional<ScnsRecord> record = ScnsRecord::fromValue(value, &skip);
+    if (!record) {
+        if (skip == ScnsRecord::Skip::UnknownType)
+            return {};
+        return placeholder(value, QString::fromUtf8("слот повреждён"), nullptr, anyName(value));
+    }
+    switch (record->type()) {
+    case ScnsRecord::CollectionRecord:
+        return collectionSlot(value, record->collection(), store, installed);
+    case ScnsRecord::FileRecord:
+        return fileSlot(value, record->file(), scenarioPath);
+    case ScnsRecord::TitleRecord: {
+        Rebuilt rebuilt;
+        rebuilt.slot = SlotBuilder::titleSlot(record->title().titleText, record->title().titleIdentifier);
+        return rebuilt;
+    }
+    case ScnsRecord::QuestionRecord: {
+        const ScnsRecord::Question &question = record->question();
+        Rebuilt rebuilt;
+        rebuilt.slot = SlotBuilder::questionSlot(question.questionText, question.answers,
+                                                 question.goodAnswers, question.answerType);
+        return rebuilt;
+    }
+    }
+    return {};
+}
+
+} // namespace SlotRecords

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+#include "scenario/file/scnsstream.h"
+#include "store/founditem.h"
+
+class CollectionStore;
+class QAbstractItemModel;
+class QModelIndex;
+class QStandardItem;
+
+// How the scenario's slots become the records of its file, and records become slots again.
+namespace SlotRecords {
+
+// The record a slot is saved as; nothing for the slots a file cannot hold (HTML materials and
+// titles read from text files). A question's own text (role 85), when it has one, is saved as
+// its text. A placeholder gives back the record it was made of, unchanged.
+std::optional<ScnsValue> recordOf(const QModelIndex &slot);
+
+struct Saved
+{
+    ScnsValue::List records;
+    QStringList lost; // names of the slots that give no record, in order
+};
+Saved recordsOf(const QAbstractItemModel *model);
+
+struct Rebuilt
+{
+    std::unique_ptr<QStandardItem> slot; // nothing to add when null
+    // A collection record without an item UIN: its name, for the damaged-slot warning.
+    std::optional<QString> damaged;
+    // The slot is a placeholder for a collection that is not installed here.
+    bool notInstalled = false;
+};
+
+// The slot for one record of a scenario file at scenarioPath. Records of unknown types give
+// nothing; records that cannot be rebuilt here (their collection is not installed, their row is
+// gone, their kind is not rebuilt, their fields are malformed) give placeholders.
+Rebuilt rebuild(const ScnsValue &record, const QString &scenarioPath, CollectionStore &store,
+                const InstalledCollections &installed);
+
+} // namespace SlotRecords

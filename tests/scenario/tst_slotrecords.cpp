@@ -1,0 +1,250 @@
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "collectionfixture.h"
+#include "scenario/file/scnsrecord.h"
+#include "scenario/slotbuilder.h"
+#include "scenario/slotrecords.h"
+#include "scnsvalues.h"
+#include "store/collectionstore.h"
+#include "store/htmlmaterial.h"
+#include "store/itemroles.h"
+
+using Value = ScnsValue;
+using List = ScnsValue::List;
+
+namespace {
+
+Value text(const char *utf8)
+{
+    return Value(QString::fromUtf8(utf8));
+}
+
+Value collectionRecord(const char *collection, int kind, const char *item, const char *name)
+{
+    return Value(List{Value(0), text(collection), Value(kind), text(item), text(name)});
+}
+
+} // namespace
+
+class TestSlotRecords : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void roundTrip_data();
+    void roundTrip();
+    void collectionRoles_data();
+    void collectionRoles();
+    void fileSlots();
+    void nullItemIsDamaged();
+    void unknownTypeGivesNothing();
+    void questionKeepsItsOwnText();
+    void slotsWithoutRecordsAreNamed();
+
+private:
+    SlotRecords::Rebuilt rebuild(const Value &record)
+    {
+        return SlotRecords::rebuild(record, m_dir.filePath(QStringLiteral("урок.scns")), m_store,
+                                    m_installed);
+    }
+    static std::optional<Value> recordOf(const QStandardItem *slot)
+    {
+        QStandardItemModel model;
+        model.appendRow(slot->clone());
+        return SlotRecords::recordOf(model.index(0, 0));
+    }
+
+    QTemporaryDir m_dir;
+    CollectionStore m_store;
+    InstalledCollections m_installed;
+    QString m_db;
+};
+
+void TestSlotRecords::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    FixtureCollection c;
+    c.product.Uin = QStringLiteral("U1");
+    c.product.Name = QString::fromUtf8("Природа");
+    VideoRow video;
+    video.Uin = QStringLiteral("V1");
+    video.FilmUIN = QStringLiteral("F1");
+    video.Title = QString::fromUtf8("Лес");
+    video.TimeIn = QStringLiteral("0:00:01");
+    video.TimeOut = QStringLiteral("0:00:03");
+    video.Dtime = QStringLiteral("0:00:02");
+    c.videos = {video};
+    AudioRow audio;
+    audio.Uin = QStringLiteral("A1");
+    audio.Title = QString::fromUtf8("Птицы");
+    audio.TimeIn = QStringLiteral("0:00:00");
+    audio.TimeOut = QStringLiteral("0:00:04");
+    audio.Dtime = QStringLiteral("0:00:04");
+    audio.CCTitle = QString::fromUtf8("Пение");
+    c.audios = {audio};
+    c.images = {{QStringLiteral("I1"), QString::fromUtf8("Берёза"), picture(40, 30)}};
+    c.texts = {
+        {QStringLiteral("T1"), QString::fromUtf8("Осень наступила"), QString(), QStringLiteral("#fff")}};
+    c.quizzes = {{QStringLiteral("Q1"), QString::fromUtf8("Кто живёт в лесу?"),
+                  QString::fromUtf8("Лиса\r\nКит"), QString::fromUtf8(" Лиса "), 0}};
+    m_db = m_dir.filePath(QStringLiteral("one.db"));
+    QCOMPARE(writeCollection(m_db, c), QString());
+    m_installed = findInstalled(m_store, {m_db, m_dir.filePath(QStringLiteral("none.db"))});
+    QCOMPARE(m_installed.keys(), QStringList{QStringLiteral("U1")});
+    QFile image(m_dir.filePath(QStringLiteral("b.png")));
+    QVERIFY(image.open(QIODevice::WriteOnly));
+    image.write(picture(8, 8));
+}
+
+// Every record that opening takes comes back unchanged from the slot it became, whether it could
+// be rebuilt here or is kept as a placeholder.
+void TestSlotRecords::roundTrip_data()
+{
+    QTest::addColumn<Value>("record");
+    QTest::addColumn<bool>("placeholder");
+    QTest::newRow("video fragment") << collectionRecord("U1", 1, "V1", "Лес") << false;
+    QTest::newRow("audio fragment") << collectionRecord("U1", 2, "A1", "Птицы") << false;
+    QTest::newRow("image") << collectionRecord("U1", 3, "I1", "Берёза") << false;
+    QTest::newRow("collection title") << collectionRecord("U1", 4, "T1", "Осень наступила") << false;
+    QTest::newRow("collection question") << collectionRecord("U1", 5, "Q1", "Вопрос про лес") << false;
+    QTest::newRow("file") << Value(List{Value(1), text("/нет/такого/a.mp4"), Value(1), text("a")}) << false;
+    QTest::newRow("relative file") << Value(List{Value(1), text("./b.png"), Value(3), text("b")}) << false;
+    QTest::newRow("typed title") << Value(List{Value(2), text("t-1"), text("Привет")}) << false;
+    QTest::newRow("question") << Value(List{Value(3), Value(2), text("2+2?"),
+                                            Value::fromTextList({QStringLiteral("3"), QStringLiteral("4")}),
+                                            Value::fromTextList({QStringLiteral("4")})})
+                              << false;
+    QTest::newRow("collection not installed") << collectionRecord("U9", 1, "V1", "Чужой") << true;
+    QTest::newRow("row gone") << collectionRecord("U1", 1, "V404", "Пропал") << true;
+    QTest::newRow("film kind not rebuilt") << collectionRecord("U1", 6, "F1", "Фильм") << true;
+    QTest::newRow("file of another kind")
+        << Value(List{Value(1), text("/m/a.html"), Value(7), text("a")}) << true;
+    QTest::newRow("malformed kind") << Value(List{Value(0), text("U1"), text("один"), text("V1"), text("x")})
+                                    << true;
+}
+
+void TestSlotRecords::roundTrip()
+{
+    QFETCH(Value, record);
+    QFETCH(bool, placeholder);
+    const SlotRecords::Rebuilt rebuilt = rebuild(record);
+    QVERIFY(rebuilt.slot);
+    QVERIFY(!rebuilt.damaged);
+    QStandardItemModel model;
+    model.appendRow(rebuilt.slot->clone());
+    QCOMPARE(SlotBuilder::isPlaceholder(model.index(0, 0)), placeholder);
+    if (placeholder) {
+        QCOMPARE(model.index(0, 0).data(Role::available).toInt(), 1);
+    }
+    const std::optional<Value> back = SlotRecords::recordOf(model.index(0, 0));
+    QVERIFY(back);
+    if (QByteArray(QTest::currentDataTag()) == "relative file") {
+        // The path comes back resolved against the scenario's folder.
+        QCOMPARE(back->list()[1].text(), m_dir.filePath(QStringLiteral("b.png")));
+        return;
+    }
+    QCOMPARE(ScnsStream::encode(*back), ScnsStream::encode(record));
+}
+
+void TestSlotRecords::collectionRoles_data()
+{
+    QTest::addColumn<Value>("record");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QVariant>("value");
+    const Value video = collectionRecord("U1", 1, "V1", "Лес");
+    QTest::newRow("film") << video << int(Role::VideoID) << QVariant(QStringLiteral("F1"));
+    QTest::newRow("in") << video << int(Role::TimeIn) << QVariant(QStringLiteral("0:00:01"));
+    QTest::newRow("out") << video << int(Role::TimeOut) << QVariant(QStringLiteral("0:00:03"));
+    QTest::newRow("length") << video << int(Role::dtime) << QVariant(QStringLiteral("0:00:02"));
+    QTest::newRow("origin") << video << int(Role::FOU) << QVariant(0);
+    QTest::newRow("collection") << video << int(Role::ProductUin) << QVariant(QStringLiteral("U1"));
+    QTest::newRow("film file missing") << video << int(Role::available) << QVariant(1);
+    QTest::newRow("captions") << collectionRecord("U1", 2, "A1", "Птицы") << int(Role::CCTitle)
+                              << QVariant(QString::fromUtf8("Пение"));
+    const Value quiz = collectionRecord("U1", 5, "Q1", "Вопрос про лес");
+    QTest::newRow("question's own text")
+        << quiz << int(Role::ScnsPName) << QVariant(QString::fromUtf8("Кто живёт в лесу?"));
+    QTest::newRow("answers without CR")
+        << quiz << int(Role::Answers)
+        << QVariant(QStringList{QString::fromUtf8("Лиса"), QString::fromUtf8("Кит")});
+    QTest::newRow("good answer trimmed")
+        << quiz << int(Role::GoodAnswer) << QVariant(QStringList{QString::fromUtf8("Лиса")});
+    QTest::newRow("title kind") << collectionRecord("U1", 4, "T1", "Осень") << int(Role::MType)
+                                << QVariant(4);
+    QTest::newRow("title colour") << collectionRecord("U1", 4, "T1", "Осень") << int(Role::bcolor)
+                                  << QVariant(QStringLiteral("#fff"));
+}
+
+void TestSlotRecords::collectionRoles()
+{
+    QFETCH(Value, record);
+    QFETCH(int, role);
+    QFETCH(QVariant, value);
+    const SlotRecords::Rebuilt rebuilt = rebuild(record);
+    QVERIFY(rebuilt.slot);
+    QCOMPARE(rebuilt.slot->data(role), value);
+    QCOMPARE(rebuilt.slot->data(Role::ProductUrl).toString(), m_db);
+}
+
+void TestSlotRecords::fileSlots()
+{
+    const SlotRecords::Rebuilt there =
+        rebuild(Value(List{Value(1), text("./b.png"), Value(3), text("Берёзка")}));
+    QCOMPARE(there.slot->text(), QString::fromUtf8("Берёзка"));
+    QCOMPARE(there.slot->data(Role::available).toInt(), 0);
+    QVERIFY(there.slot->flags() & Qt::ItemIsEditable);
+    QCOMPARE(there.slot->data(Role::dtime).toString(), QStringLiteral("0:00:00"));
+
+    const SlotRecords::Rebuilt gone =
+        rebuild(Value(List{Value(1), text("./нет.mp4"), Value(1), text("нет")}));
+    QCOMPARE(gone.slot->data(Role::available).toInt(), 1);
+    QVERIFY(!(gone.slot->flags() & Qt::ItemIsEditable));
+}
+
+void TestSlotRecords::nullItemIsDamaged()
+{
+    const SlotRecords::Rebuilt rebuilt =
+        rebuild(Value(List{Value(0), text("U1"), Value(), Value(), text("Фрагмент")}));
+    QVERIFY(!rebuilt.slot);
+    QCOMPARE(rebuilt.damaged, std::optional<QString>(QString::fromUtf8("Фрагмент")));
+}
+
+void TestSlotRecords::unknownTypeGivesNothing()
+{
+    const SlotRecords::Rebuilt rebuilt = rebuild(Value(List{Value(7), text("x")}));
+    QVERIFY(!rebuilt.slot);
+    QVERIFY(!rebuilt.damaged);
+}
+
+void TestSlotRecords::questionKeepsItsOwnText()
+{
+    auto slot =
+        SlotBuilder::questionSlot(QStringLiteral("2+2?"), {QStringLiteral("4")}, {QStringLiteral("4")}, 1);
+    slot->setText(QString::fromUtf8("Счёт"));
+    slot->setData(QStringLiteral("2+2?"), Role::ScnsPName);
+    const std::optional<Value> record = recordOf(slot.get());
+    QVERIFY(record);
+    QCOMPARE(record->list()[2].text(), QStringLiteral("2+2?"));
+}
+
+void TestSlotRecords::slotsWithoutRecordsAreNamed()
+{
+    QStandardItemModel model;
+    model.appendRow(SlotBuilder::titleSlot(QStringLiteral("Титр"), QStringLiteral("t")).release());
+    SlotBuilder::TextFile note;
+    note.text = QStringLiteral("текст");
+    model.appendRow(SlotBuilder::textFileSlot(m_dir.filePath(QStringLiteral("note.txt")), note).release());
+    auto html = std::make_unique<QStandardItem>(QStringLiteral("Страница"));
+    html->setData(1, Role::FOU);
+    html->setData(7, Role::MType);
+    model.appendRow(html.release());
+    const SlotRecords::Saved saved = SlotRecords::recordsOf(&model);
+    QCOMPARE(int(saved.records.size()), 1);
+    QCOMPARE(saved.lost, (QStringList{QStringLiteral("note"), QString::fromUtf8("Страница")}));
+}
+
+QTEST_MAIN(TestSlotRecords)
+#include "tst_slotrecords.moc"
