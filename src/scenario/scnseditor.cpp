@@ -108,8 +108,11 @@ void ScnsEditor::probeDurations(int row, int count)
             if (!index.isValid())
                 return;
             QStandardItem *probed = m_model->itemFromIndex(index);
-            if (probed && probed->data(Role::UIN).toString() == path)
+            if (probed && probed->data(Role::UIN).toString() == path) {
+                m_fillingIn = true;
                 SlotBuilder::setDuration(probed, duration);
+                m_fillingIn = false;
+            }
         });
     }
     probesIdle();

@@ -43,6 +43,9 @@ public:
     // Starts a change, or nothing while another is under way (refused() is emitted).
     std::optional<Operation> begin();
     bool busy() const;
+    // A probed duration is being filled in: the slot changes, the scenario the teacher made does
+    // not.
+    bool fillingIn() const { return m_fillingIn; }
 
     // The changes; the caller holds an Operation. Each pushes one undo step, none when there is
     // nothing to change. Video and audio file slots without a duration get one probed, filled in
@@ -73,4 +76,5 @@ private:
     DurationProbe *m_probe;
     bool m_operation = false;
     bool m_wasBusy = false;
+    bool m_fillingIn = false;
 };

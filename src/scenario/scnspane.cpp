@@ -273,7 +273,7 @@ bool ScnsPane::dropRecords(const QMimeData *data, int row)
 
 void ScnsPane::markModified()
 {
-    if (!m_dock)
+    if (!m_dock || m_editor->fillingIn())
         return;
     const QString title = m_dock->windowTitle();
     if (!title.endsWith(QLatin1Char('*')))

@@ -186,7 +186,10 @@ std::unique_ptr<QStandardItem> SlotDialogs::slotForFile(const QString &path)
         }
     }
     case SlotBuilder::FileKind::Scenario:
-        skipped(path, "a scenario file does not become a slot");
+        if (m_openScenario)
+            m_openScenario(path);
+        else
+            skipped(path, "a scenario file does not become a slot");
         return nullptr;
     case SlotBuilder::FileKind::None:
         return nullptr;

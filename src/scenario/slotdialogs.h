@@ -40,6 +40,12 @@ public:
                 QObject *parent = nullptr);
 
     void setQuestionAsker(QuestionAsker asker) { m_askQuestion = std::move(asker); }
+    // Opens a scenario file that arrives among added files (a drop); it replaces the scenario, so
+    // it runs after the change under way.
+    void setScenarioOpener(std::function<void(const QString &)> opener)
+    {
+        m_openScenario = std::move(opener);
+    }
 
     // Kinds 1 video, 2 audio, 3 image (file dialogs), 4 title, 5 question.
     void addContent(int kind, Flavour flavour);
@@ -73,4 +79,5 @@ private:
     QWidget *m_window;
     std::function<quint32(quint32)> m_random;
     QuestionAsker m_askQuestion;
+    std::function<void(const QString &)> m_openScenario;
 };

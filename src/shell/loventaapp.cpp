@@ -144,8 +144,7 @@ void LoventaApp::handleCommandLine(const QStringList &arguments)
         return;
     const QString first = arguments.first();
     if (QFileInfo::exists(first)) {
-        // Scenario files are opened here once the program has a scenario editor.
-        std::fprintf(stderr, "loventa: this build cannot open scenario files yet: %s\n", qPrintable(first));
+        m_ui->openWithFile(first);
         return;
     }
     if (m_context->ProdDict.contains(first))

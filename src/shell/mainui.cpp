@@ -30,6 +30,7 @@
 #include "player/transport.h"
 #include "quiz/quizpage.h"
 #include "scenario/qscnslistviewclass.h"
+#include "scenario/scnsfiles.h"
 #include "scenario/scnsmodelclass.h"
 #include "scenario/scnspane.h"
 #include "shell/aboutwindow.h"
@@ -263,6 +264,7 @@ void MainUi::setupScenario(QMainWindow *MainWindow)
     m_scenario = new ScnsPane(m_context, MainWindow, scnFileName, this);
     ScnsView = m_scenario->view();
     ScnsModel = m_scenario->model();
+    m_files = new ScnsFiles(m_context, m_store, m_settings, MainWindow, m_scenario, scnFileName, this);
 
     auto onAction = [MainWindow](const char *name, auto handler) {
         if (auto *action = formChild<QAction>(MainWindow, QString::fromLatin1(name)))
@@ -344,6 +346,26 @@ void MainUi::addContent(int kind)
 void MainUi::addItem(const QString &path)
 {
     m_scenario->dialogs()->addFiles({path});
+}
+
+void MainUi::saveScn()
+{
+    m_files->saveScn();
+}
+
+std::optional<QString> MainUi::saveAsScn(const std::optional<QString> &name)
+{
+    return m_files->saveAsScn(name);
+}
+
+bool MainUi::openScn(const std::optional<QString> &name)
+{
+    return m_files->openScn(name);
+}
+
+void MainUi::openWithFile(const QString &path)
+{
+    openScn(path);
 }
 
 QString MainUi::getDurationMedia(const QString &path)

@@ -22,6 +22,7 @@ class QItemSelection;
 class QSettings;
 class QStandardItemModel;
 class ScnsModelClass;
+class ScnsFiles;
 class ScnsPane;
 struct AppContext;
 
@@ -82,6 +83,12 @@ public:
     void plsbclk(bool checked);
     void plsbclk_2(bool checked);
 
+    // Scenario files; ScnsFiles does the work.
+    void saveScn();
+    std::optional<QString> saveAsScn(const std::optional<QString> &name = std::nullopt);
+    bool openScn(const std::optional<QString> &name = std::nullopt);
+    void openWithFile(const QString &path);
+
     // The form's window, its library and player, for the parts that need their widgets.
     QMainWindow *mainWindow() const { return m_window; }
     LibraryPane *library() const { return m_library; }
@@ -139,6 +146,7 @@ private:
     PlayerController *m_player = nullptr;
     PaneController *m_panes = nullptr;
     ScnsPane *m_scenario = nullptr;
+    ScnsFiles *m_files = nullptr;
     std::unique_ptr<LibrarySearch> m_search;
     std::unique_ptr<CollectionBrowser> m_collections;
 };

@@ -5,3 +5,4 @@ target_include_directories(loventa_scenariowindow PUBLIC ${CMAKE_CURRENT_LIST_DI
 target_link_libraries(loventa_scenariowindow PUBLIC loventa_shell loventa_testfixture Qt5::Test)
 loventa_add_test(tst_scenariolist SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_scenariolist.cpp LIBS loventa_scenariowindow)
 loventa_add_test(tst_scenarioslots SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_scenarioslots.cpp LIBS loventa_scenariowindow)
+loventa_add_test(tst_scenariofile SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_scenariofile.cpp LIBS loventa_scenariowindow)

@@ -171,8 +171,6 @@ void TestScenarioSlots::addFile_data()
                                       << "" << 0;
     QTest::newRow("a named pipe") << "pipe.mp4" << 0 << ""
                                   << "" << 0;
-    QTest::newRow("a scenario file") << "lesson.scns" << 0 << ""
-                                     << "" << 0;
 }
 
 void TestScenarioSlots::addFile()

@@ -1,0 +1,361 @@
+#include <sys/stat.h>
+
+#include <QAbstractButton>
+#include <QDockWidget>
+#include <QFile>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QUndoStack>
+#include <QtTest>
+
+#include "collectionfixture.h"
+#include "scenario/file/scnsstream.h"
+#include "scenario/scnseditor.h"
+#include "scenario/scnsmodelclass.h"
+#include "scenario/scnspane.h"
+#include "scenario/slotbuilder.h"
+#include "scenariowindow.h"
+#include "shell/mainui.h"
+#include "store/itemroles.h"
+#include "store/settingskeys.h"
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
+using Value = ScnsValue;
+using List = ScnsValue::List;
+
+namespace {
+
+Value text(const QString &value)
+{
+    return Value(value);
+}
+
+Value text(const char *utf8)
+{
+    return Value(QString::fromUtf8(utf8));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+} // namespace
+
+class TestScenarioFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void openAndSaveKeepEveryByte();
+    void saveAsAsksForAName();
+    void cancelledDialogKeepsTheName();
+    void failedWriteKeepsTheMark();
+    void unreadableFileChangesNothing_data();
+    void unreadableFileChangesNothing();
+    void missingFile();
+    void slotsAFileCannotHold_data();
+    void slotsAFileCannotHold();
+    void emptyScenarioIsNotSaved();
+    void droppedScenarioOpens();
+    void reloadDropsChanges();
+    void placeholderIsNeverPresented();
+
+private:
+    QString fixture(const QString &name) const { return m_dir.filePath(name); }
+    // A scenario of the window's own collection, files and typed content.
+    List lesson() const;
+
+    ScenarioWindow m_window;
+    QTemporaryDir m_dir;
+};
+
+void TestScenarioFile::initTestCase()
+{
+    QVERIFY(m_window.start());
+    QVERIFY(m_dir.isValid());
+    writeBytes(m_window.file(QStringLiteral("p.png")), picture(20, 20));
+    QCOMPARE(mkfifo(QFile::encodeName(fixture(QStringLiteral("pipe.mp4"))).constData(), 0600), 0);
+}
+
+void TestScenarioFile::init()
+{
+    m_window.reset();
+}
+
+List TestScenarioFile::lesson() const
+{
+    return List{
+        Value(List{Value(0), text("U1"), Value(1), text("V1"), text("Кошка и собака")}),
+        Value(List{Value(0), text("U1"), Value(5), text("Q1"), text("Вопрос")}),
+        Value(List{Value(1), text(m_window.file(QStringLiteral("one.mp4"))), Value(1), text("Первый")}),
+        Value(List{Value(1), text(m_window.file(QStringLiteral("song.mp3"))), Value(2), text("Песня")}),
+        Value(List{Value(1), text(m_window.file(QStringLiteral("p.png"))), Value(3), text("Картинка")}),
+        Value(List{Value(1), text(fixture(QStringLiteral("pipe.mp4"))), Value(1), text("Труба")}),
+        Value(List{Value(2), text("t-7"), text("Привет, класс")}),
+        Value(List{Value(3), Value(1), text("2+2?"),
+                   Value::fromTextList({QStringLiteral("3"), QStringLiteral("4")}),
+                   Value::fromTextList({QStringLiteral("4")})}),
+        // Another classroom's collection: kept, written back as it was.
+        Value(List{Value(0), text("U9"), Value(4), text("T3"), text("Чужой титр")}),
+    };
+}
+
+// A lesson opened here and saved again is the same file, byte for byte, including the slot of a
+// collection this machine does not have; the list is shown before the lengths are known.
+void TestScenarioFile::openAndSaveKeepEveryByte()
+{
+    const QString path = fixture(QString::fromUtf8("урок.scns"));
+    QVERIFY(ScnsStream::writeFile(path, Value(lesson())).ok());
+    const QByteArray written = readAll(path);
+    m_window.fill({QStringLiteral("old")});
+    m_window.model()->item(0)->setText(QStringLiteral("changed"));
+
+    QVERIFY(m_window.ui()->openScn(path));
+    QCOMPARE(m_window.model()->rowCount(), 9);
+    QCOMPARE(m_window.names().first(), QString::fromUtf8("Кошка и собака"));
+    QCOMPARE(m_window.ui()->scnFileName, path);
+    QVERIFY(!m_window.pane()->editor()->history()->canUndo());
+    QCOMPARE(m_window.messages.size(), 1);
+    QCOMPARE(m_window.messages.first().title, QString::fromUtf8("Внимание!"));
+    QVERIFY(m_window.messages.first().text.contains(QLatin1String(": 1.")));
+    QCOMPARE(m_window.messages.first().fontFamily, QStringLiteral("Roboto Condensed"));
+    QVERIFY(m_window.messages.first().closeButtonOnly);
+
+    const QStandardItem *foreign = m_window.model()->item(8);
+    QVERIFY(SlotBuilder::isPlaceholder(foreign->index()));
+    QCOMPARE(foreign->data(Role::available).toInt(), 1);
+    QCOMPARE(m_window.model()->item(5)->data(Role::available).toInt(), 1); // the pipe counts as missing
+    QTRY_COMPARE_WITH_TIMEOUT(m_window.model()->item(2)->data(Role::dtime).toString(),
+                              QStringLiteral("0:00:02"), 240000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 240000);
+    // Lengths filled in are no change of the teacher's.
+    QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий: урок"));
+
+    m_window.messages.clear();
+    QFile::remove(path);
+    m_window.ui()->saveScn();
+    QVERIFY(m_window.messages.isEmpty());
+    QCOMPARE(readAll(path), written);
+}
+
+void TestScenarioFile::saveAsAsksForAName()
+{
+    QSettings().remove(SettingsKey::lastSaveDir);
+    m_window.fill({QStringLiteral("a"), QStringLiteral("b")});
+    m_window.pane()->markModified();
+    m_window.chosenFiles = QStringList{fixture(QStringLiteral("новый"))};
+    const std::optional<QString> saved = m_window.ui()->saveAsScn();
+    const QString path = fixture(QString::fromUtf8("новый.scns"));
+    QCOMPARE(saved, std::optional<QString>(path));
+    QCOMPARE(m_window.fileRequests.size(), 1);
+    QCOMPARE(m_window.fileRequests.first().title, QString::fromUtf8("Сохранение сценария"));
+    QCOMPARE(m_window.fileRequests.first().filter, QString::fromUtf8("Сценарии (*.scns);"));
+    QCOMPARE(m_window.messages.size(), 1);
+    QCOMPARE(m_window.messages.first().title, QStringLiteral(" "));
+    QCOMPARE(m_window.messages.first().text, QString::fromUtf8("Сценарий успешно сохранён."));
+    QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий: новый"));
+    QCOMPARE(m_window.child<QDockWidget>("scenseDockWidget")->statusTip(), path);
+    QCOMPARE(QSettings().value(SettingsKey::lastSaveDir).toString(), m_dir.path());
+    QVERIFY(QFileInfo(path).isFile());
+
+    // The next dialog starts where the last one saved.
+    m_window.chosenFiles.clear();
+    m_window.ui()->openScn();
+    QCOMPARE(m_window.fileRequests.last().directory, m_dir.path());
+    QCOMPARE(m_window.fileRequests.last().title, QString::fromUtf8("Открытие сценария"));
+}
+
+void TestScenarioFile::cancelledDialogKeepsTheName()
+{
+    m_window.fill({QStringLiteral("a")});
+    m_window.ui()->scnFileName = fixture(QStringLiteral("kept.scns"));
+    QCOMPARE(m_window.ui()->saveAsScn(), std::nullopt);
+    QVERIFY(!m_window.ui()->openScn());
+    QCOMPARE(m_window.ui()->scnFileName, fixture(QStringLiteral("kept.scns")));
+    QCOMPARE(m_window.names(), QStringList{QStringLiteral("a")});
+    QVERIFY(m_window.messages.isEmpty());
+}
+
+void TestScenarioFile::failedWriteKeepsTheMark()
+{
+    QSettings().setValue(SettingsKey::lastSaveDir, QStringLiteral("/before"));
+    writeBytes(fixture(QStringLiteral("plain")), "x");
+    m_window.fill({QStringLiteral("a")});
+    m_window.ui()->scnFileName = fixture(QStringLiteral("old.scns"));
+    m_window.pane()->markModified();
+    m_window.chosenFiles = QStringList{fixture(QStringLiteral("plain/new.scns"))};
+    QCOMPARE(m_window.ui()->saveAsScn(), std::nullopt);
+    QCOMPARE(m_window.messages.size(), 1);
+    QCOMPARE(m_window.messages.first().icon, QMessageBox::Critical);
+    QCOMPARE(m_window.messages.first().title, QString::fromUtf8("Внимание ошибка!"));
+    QCOMPARE(m_window.messages.first().text,
+             QString::fromUtf8("Ошибка сохранения сценария! Попробуйте ещё раз."));
+    QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий: урок*"));
+    QCOMPARE(m_window.ui()->scnFileName, fixture(QStringLiteral("old.scns")));
+    QCOMPARE(QSettings().value(SettingsKey::lastSaveDir).toString(), QStringLiteral("/before"));
+}
+
+void TestScenarioFile::unreadableFileChangesNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("damaged") << "damaged.scns" << QByteArray("\x80\x03]q\x00(K\x01", 8)
+                             << QString::fromUtf8("файл повреждён");
+    QTest::newRow("another kind of file")
+        << "words.scns" << QByteArray("hello") << QString::fromUtf8("это не файл сценария");
+    QTest::newRow("object code") << "object.scns"
+                                 << QByteArray("\x80\x03"
+                                               "cos\nsystem\n",
+                                               13)
+                                 << QString::fromUtf8("файл повреждён");
+    QTest::newRow("a film handed over")
+        << "film.mp4" << QByteArray() << QString::fromUtf8("это не файл сценария");
+    QTest::newRow("a folder") << "folder.scns" << QByteArray() << QString::fromUtf8("это не файл");
+    QTest::newRow("a named pipe") << "pipe.mp4" << QByteArray() << QString::fromUtf8("это не файл");
+}
+
+void TestScenarioFile::unreadableFileChangesNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString path = fixture(name);
+    if (name == QLatin1String("film.mp4"))
+        QFile::copy(m_window.file(QStringLiteral("one.mp4")), path);
+    else if (name == QLatin1String("folder.scns"))
+        QDir(m_dir.path()).mkpath(name);
+    else if (!bytes.isEmpty())
+        writeBytes(path, bytes);
+    m_window.fill({QStringLiteral("a"), QStringLiteral("b")});
+    m_window.ui()->scnFileName = fixture(QStringLiteral("old.scns"));
+    m_window.pane()->markModified();
+
+    QVERIFY(!m_window.ui()->openScn(path));
+    QCOMPARE(m_window.names(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    QCOMPARE(m_window.ui()->scnFileName, fixture(QStringLiteral("old.scns")));
+    QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий: урок*"));
+    QCOMPARE(m_window.messages.size(), 1);
+    QCOMPARE(m_window.messages.first().title, QString::fromUtf8("Внимание ошибка!"));
+    QVERIFY2(m_window.messages.first().text.contains(path), qPrintable(m_window.messages.first().text));
+    QVERIFY2(m_window.messages.first().text.endsWith(reason), qPrintable(m_window.messages.first().text));
+}
+
+void TestScenarioFile::missingFile()
+{
+    m_window.fill({QStringLiteral("a")});
+    m_window.ui()->scnFileName = fixture(QStringLiteral("old.scns"));
+    const QString path = fixture(QStringLiteral("gone.scns"));
+    QVERIFY(!m_window.ui()->openScn(path));
+    QCOMPARE(m_window.names(), QStringList{QStringLiteral("a")});
+    QCOMPARE(m_window.ui()->scnFileName, QString());
+    QCOMPARE(m_window.messages.size(), 1);
+    QCOMPARE(m_window.messages.first().text,
+             QString::fromUtf8("Открываемый сценарий: \n") + path + QString::fromUtf8("\n не существует"));
+}
+
+void TestScenarioFile::slotsAFileCannotHold_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("saved without them") << QMessageBox::Save << true;
+    QTest::newRow("cancelled") << QMessageBox::Cancel << false;
+}
+
+// A title read from a text file cannot be stored: the teacher is told before anything is written,
+// and never that the scenario was saved whole.
+void TestScenarioFile::slotsAFileCannotHold()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, written);
+    writeBytes(fixture(QStringLiteral("note.txt")), "text");
+    m_window.fill({QStringLiteral("a")});
+    m_window.ui()->addItem(fixture(QStringLiteral("note.txt")));
+    QTRY_VERIFY(!m_window.pane()->busy());
+    QCOMPARE(m_window.model()->rowCount(), 2);
+    MessageSeam::setAnswerer([this, answer](const MessageRequest &request) {
+        m_window.messages << request;
+        return request.buttons.testFlag(answer) ? answer : QMessageBox::Ok;
+    });
+    const QString path = fixture(QStringLiteral("lost.scns"));
+    QFile::remove(path);
+    m_window.chosenFiles = QStringList{path};
+    QCOMPARE(m_window.ui()->saveAsScn().has_value(), written);
+    QCOMPARE(QFileInfo::exists(path), written);
+    QCOMPARE(m_window.messages.size(), 1);
+    QVERIFY(m_window.messages.first().text.contains(QStringLiteral("\nnote\n")));
+    if (written) {
+        const ScnsStream::ReadResult read = ScnsStream::readFile(path);
+        QCOMPARE(int(read.value.list().size()), 1);
+    }
+}
+
+void TestScenarioFile::emptyScenarioIsNotSaved()
+{
+    const QString path = fixture(QStringLiteral("empty.scns"));
+    QCOMPARE(m_window.ui()->saveAsScn(path), std::nullopt);
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(m_window.messages.size(), 1);
+    QCOMPARE(m_window.messages.first().text,
+             QString::fromUtf8("Сценарий должен содержать хотя бы один слот"));
+}
+
+void TestScenarioFile::droppedScenarioOpens()
+{
+    const QString path = fixture(QStringLiteral("dropped.scns"));
+    QVERIFY(ScnsStream::writeFile(path, Value(List{Value(List{Value(2), text("t"), text("Титр")})})).ok());
+    m_window.fill({QStringLiteral("a")});
+    m_window.ui()->addItem(path);
+    QTRY_COMPARE(m_window.names(), QStringList{QString::fromUtf8("Титр")});
+    QCOMPARE(m_window.ui()->scnFileName, path);
+    QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий: dropped"));
+}
+
+void TestScenarioFile::reloadDropsChanges()
+{
+    const QString path = fixture(QStringLiteral("reload.scns"));
+    QVERIFY(ScnsStream::writeFile(path, Value(List{Value(List{Value(2), text("t"), text("Титр")})})).ok());
+    QVERIFY(m_window.ui()->openScn(path));
+    m_window.fill({QStringLiteral("added")});
+    m_window.child<QAbstractButton>("tbReloadScns")->click();
+    QCOMPARE(m_window.names(), QStringList{QString::fromUtf8("Титр")});
+    // Without a file the button does nothing.
+    m_window.pane()->newScenario();
+    m_window.fill({QStringLiteral("a")});
+    m_window.ui()->scnFileName.clear();
+    m_window.child<QAbstractButton>("tbReloadScns")->click();
+    QCOMPARE(m_window.names(), QStringList{QStringLiteral("a")});
+    QVERIFY(m_window.fileRequests.isEmpty());
+}
+
+void TestScenarioFile::placeholderIsNeverPresented()
+{
+    const QString path = fixture(QStringLiteral("foreign.scns"));
+    QVERIFY(ScnsStream::writeFile(
+                path, Value(List{Value(List{Value(0), text("U9"), Value(1), text("V1"), text("x")}),
+                                 Value(List{Value(2), text("t"), text("Титр")})}))
+                .ok());
+    QVERIFY(m_window.ui()->openScn(path));
+    QStringList presented;
+    m_window.pane()->setPresenter(
+        [&presented](const QModelIndex &slot, QObject *) { presented << slot.data().toString(); });
+    m_window.pane()->present(m_window.model()->index(0, 0), nullptr);
+    m_window.pane()->present(m_window.model()->index(1, 0), nullptr);
+    QCOMPARE(presented, QStringList{QString::fromUtf8("Титр")});
+}
+
+QTEST_MAIN(TestScenarioFile)
+#include "tst_scenariofile.moc"
