@@ -1,0 +1,325 @@
+#include "scenario/file/scnspacker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSet>
+
+#include "scenario/file/filekind.h"
+#include "scenario/file/scnsrecord.h"
+
+namespace {
+
+const QString dataFolder = QStringLiteral("Data");
+
+// The entry's name as a folder on a stick formatted for any system compares it: "A.mp4" and
+// "a.mp4" are one file there.
+QString nameKey(const QString &name)
+{
+    return name.toCaseFolded();
+}
+
+QString uniqueName(const QString &name, QSet<QString> &taken)
+{
+    if (!taken.contains(nameKey(name))) {
+        taken.insert(nameKey(name));
+        return name;
+    }
+    const QFileInfo info(name);
+    const QString base = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 2;; ++n) {
+        const QString candidate = base + QLatin1Char('_') + QString::number(n) + suffix;
+        if (!taken.contains(nameKey(candidate))) {
+            taken.insert(nameKey(candidate));
+            return candidate;
+        }
+    }
+}
+
+// Removes the partial copy unless it was renamed into place.
+class PartFile
+{
+public:
+    explicit PartFile(const QString &destination)
+    {
+        const QFileInfo info(destination);
+        m_file.setFileName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+                           QString::number(QRandomGenerator::global()->generate64(), 16) +
+                           QStringLiteral(".part"));
+    }
+    ~PartFile()
+    {
+        if (!m_kept) {
+            m_file.close();
+            m_file.remove();
+        }
+    }
+    PartFile(const PartFile &) = delete;
+    PartFile &operator=(const PartFile &) = delete;
+
+    QFile &file() { return m_file; }
+    void keep() { m_kept = true; }
+
+private:
+    QFile m_file;
+    bool m_kept = false;
+};
+
+} // namespace
+
+ScnsPacker::Layout ScnsPacker::layoutOf(const QString &scenarioPath)
+{
+    const QFileInfo info(scenarioPath);
+    Layout layout;
+    const QString fileName = info.fileName();
+    layout.packageName = fileName.section(QLatin1Char('.'), 0, 0);
+    const QString folder = info.absolutePath();
+    layout.packageFolder = folder + QLatin1Char('/') + layout.packageName;
+    layout.mediaFolder = layout.packageFolder + QLatin1Char('/') + dataFolder;
+    layout.packedFile = layout.packageFolder + QLatin1Char('/') + fileName;
+    return layout;
+}
+
+ScnsPacker::ScnsPacker(const QString &scenarioPath, ScnsValue::List records)
+    : m_scenarioPath(scenarioPath)
+    , m_records(std::move(records))
+    , m_layout(layoutOf(scenarioPath))
+{
+    for (int i = 0; i < int(m_records.size()); ++i) {
+        const std::optional<ScnsRecord> record = ScnsRecord::fromValue(m_records[size_t(i)]);
+        if (!record || record->type() != ScnsRecord::FileRecord)
+            continue;
+        const ScnsRecord::File &file = record->file();
+        if (file.kind < 1 || file.kind > 3)
+            continue;
+        FileEntry entry;
+        entry.record = i;
+        entry.name = file.slotName;
+        entry.path = file.filePath;
+        entry.source = ScnsRecord::resolvePath(file.filePath, scenarioPath);
+        m_files.append(entry);
+    }
+}
+
+ScnsPacker::Refusal ScnsPacker::prepare()
+{
+    if (m_layout.packageName.isEmpty())
+        return Refusal::NoPackageName;
+    for (const QString &folder : {m_layout.packageFolder, m_layout.mediaFolder}) {
+        const QFileInfo info(folder);
+        if (info.isSymLink())
+            return Refusal::LinkedFolder;
+        if (info.exists() && !info.isDir())
+            return Refusal::NotAFolder;
+    }
+    return QDir().mkpath(m_layout.mediaFolder) ? Refusal::None : Refusal::CannotCreate;
+}
+
+QString ScnsPacker::usedCanonical(const FileEntry &entry) const
+{
+    return QFileInfo(entry.source).canonicalFilePath();
+}
+
+QStringList ScnsPacker::strayFiles() const
+{
+    QSet<QString> used;
+    for (const FileEntry &entry : m_files) {
+        const QString canonical = usedCanonical(entry);
+        if (!canonical.isEmpty())
+            used.insert(canonical);
+    }
+    QStringList strays;
+    const QDir media(m_layout.mediaFolder);
+    const QFileInfoList entries =
+        media.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo &info : entries) {
+        if (info.isSymLink() || !info.isFile())
+            continue;
+        if (!used.contains(info.canonicalFilePath()))
+            strays << info.absoluteFilePath();
+    }
+    return strays;
+}
+
+QStringList ScnsPacker::clear()
+{
+    QStringList failures;
+    const QStringList strays = strayFiles();
+    for (const QString &path : strays) {
+        QFile file(path);
+        if (!file.remove())
+            failures << path + QStringLiteral(": ") + file.errorString();
+    }
+    return failures;
+}
+
+void ScnsPacker::plan()
+{
+    m_copies.clear();
+    const QDir media(m_layout.mediaFolder);
+    const QString mediaCanonical = QFileInfo(m_layout.mediaFolder).canonicalFilePath();
+    QSet<QString> taken;
+    const QStringList present =
+        media.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : present)
+        taken.insert(nameKey(name));
+
+    QHash<QString, int> copyOfSource;
+    for (FileEntry &entry : m_files) {
+        entry.packedPath.clear();
+        entry.copy = -1;
+        entry.left = false;
+        entry.detail.clear();
+        const QFileInfo info(entry.source);
+        if (!isMediaFile(entry.source)) {
+            entry.left = true;
+            entry.reason = Left::NotMedia;
+            continue;
+        }
+        if (!info.exists()) {
+            entry.left = true;
+            entry.reason = Left::Missing;
+            continue;
+        }
+        if (!info.isFile()) {
+            entry.left = true;
+            entry.reason = Left::NotRegular;
+            continue;
+        }
+        const QString canonical = info.canonicalFilePath();
+        if (!mediaCanonical.isEmpty() && canonical.startsWith(mediaCanonical + QLatin1Char('/'))) {
+            // Already packed: it stays where it is, and is never copied onto itself.
+            entry.packedPath = QStringLiteral("./Data/") + canonical.mid(mediaCanonical.size() + 1);
+            continue;
+        }
+        int copy = copyOfSource.value(canonical, -1);
+        if (copy < 0) {
+            copy = m_copies.size();
+            const QString name = uniqueName(info.fileName(), taken);
+            m_copies.append({entry.source, m_layout.mediaFolder + QLatin1Char('/') + name});
+            copyOfSource.insert(canonical, copy);
+        }
+        entry.copy = copy;
+        entry.packedPath = QStringLiteral("./Data/") + QFileInfo(m_copies.at(copy).destination).fileName();
+    }
+}
+
+void ScnsPacker::setCopied(int copy, bool copied, const QString &detail)
+{
+    if (copied)
+        return;
+    for (FileEntry &entry : m_files) {
+        if (entry.copy == copy) {
+            entry.left = true;
+            entry.reason = Left::CopyFailed;
+            entry.detail = detail;
+            entry.packedPath.clear();
+        }
+    }
+}
+
+void ScnsPacker::setCancelled(int fromCopy)
+{
+    for (FileEntry &entry : m_files) {
+        if (entry.copy >= fromCopy) {
+            entry.left = true;
+            entry.reason = Left::Cancelled;
+            entry.packedPath.clear();
+        }
+    }
+}
+
+void ScnsPacker::copyAll(const std::function<void(const Copy &, const QString &)> &failed)
+{
+    for (int i = 0; i < m_copies.size(); ++i) {
+        const CopyResult copied = copyFile(m_copies[i].source, m_copies[i].destination);
+        if (copied.ok())
+            continue;
+        setCopied(i, false, copied.detail);
+        if (failed)
+            failed(m_copies[i], copied.detail);
+    }
+}
+
+QVector<ScnsPacker::Unpacked> ScnsPacker::unpacked() const
+{
+    QVector<Unpacked> left;
+    for (const FileEntry &entry : m_files) {
+        if (entry.left)
+            left.append({entry.record, entry.name, entry.path, entry.reason, entry.detail});
+    }
+    return left;
+}
+
+ScnsValue::List ScnsPacker::packedRecords() const
+{
+    ScnsValue::List records = m_records;
+    for (const FileEntry &entry : m_files) {
+        if (entry.left || entry.packedPath.isEmpty())
+            continue;
+        // Only the path changes; anything else the record holds is kept as it was.
+        records[size_t(entry.record)].list()[1] = ScnsValue(entry.packedPath);
+    }
+    return records;
+}
+
+ScnsStream::WriteResult ScnsPacker::writePacked() const
+{
+    return ScnsStream::writeFile(m_layout.packedFile, ScnsValue(packedRecords()));
+}
+
+ScnsPacker::CopyResult ScnsPacker::copyFile(const QString &source, const QString &destination,
+                                            const std::function<void(int)> &progress,
+                                            const std::atomic_bool *cancel)
+{
+    CopyResult result;
+    auto failed = [&result](const QString &detail) {
+        result.status = CopyResult::Failed;
+        result.detail = detail;
+        return result;
+    };
+    if (!QFileInfo(source).isFile())
+        return failed(QStringLiteral("not a regular file"));
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return failed(in.errorString());
+    if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink())
+        return failed(QStringLiteral("%1 already exists").arg(destination));
+    PartFile part(destination);
+    QFile &out = part.file();
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return failed(out.errorString());
+    const qint64 total = in.size();
+    QByteArray buffer(int(chunkBytes), Qt::Uninitialized);
+    qint64 copied = 0;
+    for (;;) {
+        if (cancel && cancel->load()) {
+            result.status = CopyResult::Cancelled;
+            return result;
+        }
+        const qint64 read = in.read(buffer.data(), chunkBytes);
+        if (read < 0)
+            return failed(in.errorString());
+        if (read == 0)
+            break;
+        if (out.write(buffer.constData(), read) != read)
+            return failed(out.errorString());
+        copied += read;
+        if (read == chunkBytes && progress && total > 0)
+            progress(int(copied * 100 / total));
+    }
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                       QFileDevice::ReadOther);
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        return failed(out.errorString());
+    // rename never replaces a file that appeared at the destination meanwhile.
+    if (!out.rename(destination))
+        return failed(out.errorString());
+    part.keep();
+    result.status = CopyResult::Copied;
+    return result;
+}

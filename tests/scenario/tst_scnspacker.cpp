@@ -1,0 +1,205 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "scenario/file/scnspacker.h"
+#include "scnsvalues.h"
+
+using namespace ScnsValues;
+
+namespace {
+
+bool put(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+Value fileRecord(const QString &path, int kind, const char *name)
+{
+    return L({Value(1), Value(path), Value(kind), T(name)});
+}
+
+} // namespace
+
+class TestScnsPacker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void layout_data();
+    void layout();
+    void copyReportsWholeChunks();
+    void copyLeavesNothingBehind_data();
+    void copyLeavesNothingBehind();
+    void packTree();
+    void linkedMediaFolderIsRefused();
+};
+
+void TestScnsPacker::layout_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<QString>("packed");
+    QTest::newRow("plain") << QString::fromUtf8("/x/урок.scns") << QString::fromUtf8("/x/урок")
+                           << QString::fromUtf8("/x/урок/урок.scns");
+    QTest::newRow("two dots") << "/x/a.b.scns"
+                              << "/x/a"
+                              << "/x/a/a.b.scns";
+    QTest::newRow("no package name") << "/x/.scns"
+                                     << "/x/"
+                                     << "/x//.scns";
+}
+
+void TestScnsPacker::layout()
+{
+    QFETCH(QString, scenario);
+    QFETCH(QString, package);
+    QFETCH(QString, packed);
+    const ScnsPacker::Layout layout = ScnsPacker::layoutOf(scenario);
+    QCOMPARE(layout.packageFolder, package);
+    QCOMPARE(layout.mediaFolder, package + QStringLiteral("/Data"));
+    QCOMPARE(layout.packedFile, packed);
+    if (layout.packageName.isEmpty()) {
+        // Packing it would write the packed scenario over the scenario itself.
+        ScnsPacker packer(scenario, {});
+        QCOMPARE(packer.prepare(), ScnsPacker::Refusal::NoPackageName);
+    }
+}
+
+void TestScnsPacker::copyReportsWholeChunks()
+{
+    QTemporaryDir dir;
+    QByteArray bytes(1024 * 1024, Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7);
+    QVERIFY(put(dir.filePath(QStringLiteral("in.mp4")), bytes));
+    QList<int> seen;
+    const ScnsPacker::CopyResult result =
+        ScnsPacker::copyFile(dir.filePath(QStringLiteral("in.mp4")), dir.filePath(QStringLiteral("out.mp4")),
+                             [&seen](int percent) { seen << percent; });
+    QVERIFY(result.ok());
+    QCOMPARE(seen, (QList<int>{39, 78}));
+    QFile out(dir.filePath(QStringLiteral("out.mp4")));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(out.readAll(), bytes);
+}
+
+void TestScnsPacker::copyLeavesNothingBehind_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("missing source") << "gone.mp4"
+                                    << "out/a.mp4" << false;
+    QTest::newRow("destination taken") << "in.mp4"
+                                       << "out/taken.mp4" << false;
+    QTest::newRow("parent is a file") << "in.mp4"
+                                      << "out/taken.mp4/a.mp4" << false;
+    QTest::newRow("cancelled") << "in.mp4"
+                               << "out/a.mp4" << true;
+}
+
+void TestScnsPacker::copyLeavesNothingBehind()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    QFETCH(bool, cancelled);
+    QTemporaryDir dir;
+    QVERIFY(put(dir.filePath(QStringLiteral("in.mp4")), QByteArray(1000, 'x')));
+    QVERIFY(put(dir.filePath(QStringLiteral("out/taken.mp4")), "mine"));
+    const std::atomic_bool cancel{cancelled};
+    const ScnsPacker::CopyResult result =
+        ScnsPacker::copyFile(dir.filePath(source), dir.filePath(destination), {}, &cancel);
+    QCOMPARE(result.status, cancelled ? ScnsPacker::CopyResult::Cancelled : ScnsPacker::CopyResult::Failed);
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("taken.mp4")});
+    QFile taken(dir.filePath(QStringLiteral("out/taken.mp4")));
+    QVERIFY(taken.open(QIODevice::ReadOnly));
+    QCOMPARE(taken.readAll(), QByteArray("mine"));
+}
+
+// Packing owns only what lies directly in the media folder and is not in use: sentinels outside
+// it, below it and behind links stay; two files of one name both arrive; a file already packed
+// stays where it is; only media files are carried.
+void TestScnsPacker::packTree()
+{
+    QTemporaryDir dir;
+    const QString t = dir.path();
+    QVERIFY(put(t + QStringLiteral("/m1/a.mp4"), "first a"));
+    QVERIFY(put(t + QStringLiteral("/m2/a.mp4"), "second a"));
+    QVERIFY(put(t + QStringLiteral("/outside.mp4"), "outside"));
+    QVERIFY(put(t + QStringLiteral("/note.txt"), "note"));
+    QVERIFY(put(t + QStringLiteral("/lesson/Data/c.png"), "packed before"));
+    QVERIFY(put(t + QStringLiteral("/lesson/Data/stray.mp4"), "stray"));
+    QVERIFY(put(t + QStringLiteral("/lesson/Data/sub/keep.mp4"), "below"));
+    QVERIFY(QFile::link(t + QStringLiteral("/outside.mp4"), t + QStringLiteral("/lesson/Data/link.mp4")));
+    const QString scenario = t + QStringLiteral("/lesson.scns");
+    ScnsValue::List records{
+        fileRecord(t + QStringLiteral("/m1/a.mp4"), 1, "a1"),
+        fileRecord(t + QStringLiteral("/m2/a.mp4"), 1, "a2"),
+        fileRecord(t + QStringLiteral("/m1/a.mp4"), 1, "a1 again"),
+        fileRecord(QStringLiteral("./lesson/Data/c.png"), 3, "c"),
+        fileRecord(t + QStringLiteral("/note.txt"), 3, "note"),
+        fileRecord(t + QStringLiteral("/gone.mp4"), 1, "gone"),
+        L({Value(0), T("U1"), Value(1), T("V1"), T("collection")}),
+    };
+    ScnsPacker packer(scenario, records);
+    QCOMPARE(packer.prepare(), ScnsPacker::Refusal::None);
+    QCOMPARE(packer.strayFiles(), QStringList{t + QStringLiteral("/lesson/Data/stray.mp4")});
+    QVERIFY(packer.clear().isEmpty());
+    packer.plan();
+    QCOMPARE(packer.copies().size(), 2);
+    packer.copyAll();
+    QVERIFY(packer.writePacked().ok());
+
+    QDir media(t + QStringLiteral("/lesson/Data"));
+    QCOMPARE(media.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
+             (QStringList{QStringLiteral("a.mp4"), QStringLiteral("a_2.mp4"), QStringLiteral("c.png"),
+                          QStringLiteral("link.mp4"), QStringLiteral("sub")}));
+    QVERIFY(QFileInfo::exists(t + QStringLiteral("/outside.mp4")));
+    QVERIFY(QFileInfo::exists(t + QStringLiteral("/lesson/Data/sub/keep.mp4")));
+    QVERIFY(QFileInfo::exists(t + QStringLiteral("/m1/a.mp4")));
+
+    const ScnsStream::ReadResult packed = ScnsStream::readFile(t + QStringLiteral("/lesson/lesson.scns"));
+    QVERIFY(packed.ok());
+    QStringList paths;
+    for (const Value &record : packed.value.list())
+        paths << record.list()[1].text();
+    QCOMPARE(paths, (QStringList{QStringLiteral("./Data/a.mp4"), QStringLiteral("./Data/a_2.mp4"),
+                                 QStringLiteral("./Data/a.mp4"), QStringLiteral("./Data/c.png"),
+                                 t + QStringLiteral("/note.txt"), t + QStringLiteral("/gone.mp4"),
+                                 QStringLiteral("U1")}));
+    QFile second(t + QStringLiteral("/lesson/Data/a_2.mp4"));
+    QVERIFY(second.open(QIODevice::ReadOnly));
+    QCOMPARE(second.readAll(), QByteArray("second a"));
+    QFile kept(t + QStringLiteral("/lesson/Data/c.png"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("packed before"));
+    const QVector<ScnsPacker::Unpacked> left = packer.unpacked();
+    QCOMPARE(left.size(), 2);
+    QCOMPARE(left[0].reason, ScnsPacker::Left::NotMedia);
+    QCOMPARE(left[1].reason, ScnsPacker::Left::Missing);
+
+    // Packing again finds nothing of its own to clear: every file there is in use.
+    ScnsPacker again(t + QStringLiteral("/lesson/lesson.scns"), packed.value.list());
+    QCOMPARE(again.prepare(), ScnsPacker::Refusal::None);
+    QCOMPARE(again.strayFiles(), QStringList());
+}
+
+void TestScnsPacker::linkedMediaFolderIsRefused()
+{
+    QTemporaryDir dir;
+    const QString t = dir.path();
+    QVERIFY(put(t + QStringLiteral("/elsewhere/precious.mp4"), "precious"));
+    QVERIFY(QDir().mkpath(t + QStringLiteral("/lesson")));
+    QVERIFY(QFile::link(t + QStringLiteral("/elsewhere"), t + QStringLiteral("/lesson/Data")));
+    ScnsPacker packer(t + QStringLiteral("/lesson.scns"), {});
+    QCOMPARE(packer.prepare(), ScnsPacker::Refusal::LinkedFolder);
+    QVERIFY(QFileInfo::exists(t + QStringLiteral("/elsewhere/precious.mp4")));
+}
+
+QTEST_GUILESS_MAIN(TestScnsPacker)
+#include "tst_scnspacker.moc"
