@@ -1,8 +1,11 @@
+#include <QSettings>
 #include <QtTest>
 
+#include "collectionfixture.h"
 #include "processrun.h"
 #include "scenario/file/scnsstream.h"
 #include "scnsvalues.h"
+#include "store/settingskeys.h"
 
 using namespace ScnsValues;
 
@@ -25,6 +28,9 @@ private slots:
     void writeRefuses_data();
     void writeRefuses();
     void dumpOfUnreadableFile();
+    void pack_data();
+    void pack();
+    void check();
 };
 
 void TestScnsTool::dumpThenWriteGivesTheSameBytes_data()
@@ -107,6 +113,123 @@ void TestScnsTool::dumpOfUnreadableFile()
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains("ends before STOP"), run.err.constData());
     QCOMPARE(tool({QStringLiteral("dump"), dir.filePath(QStringLiteral("missing.scns"))}).exitCode, 1);
+}
+
+namespace {
+
+bool put(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+void TestScnsTool::pack_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<bool>("missingFile");
+    QTest::addColumn<bool>("stray");
+    QTest::addColumn<bool>("clear");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("every file copied") << "lesson.scns" << false << false << false << 0;
+    QTest::newRow("a file missing") << "lesson.scns" << true << false << false << 2;
+    QTest::newRow("media folder holds files") << "lesson.scns" << false << true << false << 3;
+    QTest::newRow("cleared") << "lesson.scns" << false << true << true << 0;
+    QTest::newRow("no package name") << ".scns" << false << false << false << 1;
+    QTest::newRow("unreadable") << "damaged.scns" << false << false << false << 1;
+}
+
+void TestScnsTool::pack()
+{
+    QFETCH(QString, scenario);
+    QFETCH(bool, missingFile);
+    QFETCH(bool, stray);
+    QFETCH(bool, clear);
+    QFETCH(int, exitCode);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(scenario);
+    QVERIFY(put(dir.filePath(QStringLiteral("m/a.mp4")), "film"));
+    Value records = L({L({Value(1), Value(dir.filePath(QStringLiteral("m/a.mp4"))), Value(1), T("a")})});
+    if (missingFile)
+        records.list().push_back(
+            L({Value(1), Value(dir.filePath(QStringLiteral("gone.mp4"))), Value(1), T("gone")}));
+    if (scenario == QLatin1String("damaged.scns"))
+        QVERIFY(put(path, "\x80\x03]"));
+    else
+        QVERIFY(ScnsStream::writeFile(path, records).ok());
+    const QString strayPath = dir.filePath(QStringLiteral("lesson/Data/old.mp4"));
+    if (stray)
+        QVERIFY(put(strayPath, "old"));
+    QStringList args{QStringLiteral("pack"), path};
+    if (clear)
+        args << QStringLiteral("--clear");
+    const ProcessRun run = tool(args);
+    QVERIFY2(run.exitCode == exitCode, run.err.constData());
+    const QString packed = dir.filePath(QStringLiteral("lesson/lesson.scns"));
+    if (exitCode == 0 || exitCode == 2) {
+        QCOMPARE(run.out, QFile::encodeName(dir.filePath(QStringLiteral("lesson"))) + '\n');
+        const ScnsStream::ReadResult read = ScnsStream::readFile(packed);
+        QVERIFY(read.ok());
+        QCOMPARE(read.value.list()[0].list()[1].text(), QStringLiteral("./Data/a.mp4"));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("lesson/Data/a.mp4"))).isFile());
+    } else {
+        QVERIFY(!QFileInfo::exists(packed));
+    }
+    if (missingFile) {
+        QVERIFY2(run.err.contains("gone.mp4"), run.err.constData());
+        QCOMPARE(ScnsStream::readFile(packed).value.list()[1].list()[1].text(),
+                 dir.filePath(QStringLiteral("gone.mp4")));
+    }
+    if (stray)
+        QCOMPARE(QFileInfo::exists(strayPath), !clear);
+    if (scenario == QLatin1String(".scns"))
+        QCOMPARE(ScnsStream::readFile(path).value, records);
+}
+
+// The slots that will not play here, each by its number in the file, counting from 1.
+void TestScnsTool::check()
+{
+    QTemporaryDir dir;
+    FixtureCollection c;
+    c.product.Uin = QStringLiteral("U1");
+    c.product.Name = QStringLiteral("One");
+    VideoRow video;
+    video.Uin = QStringLiteral("V1");
+    video.FilmUIN = QStringLiteral("F1");
+    c.videos = {video};
+    c.images = {{QStringLiteral("I1"), QStringLiteral("img"), picture(4, 4)}};
+    const QString db = dir.filePath(QStringLiteral("one.db"));
+    QCOMPARE(writeCollection(db, c), QString());
+    setAppIdentity();
+    QSettings settings;
+    settings.remove(QStringLiteral("settings/prpath"));
+    settings.setValue(QStringLiteral("settings/prpath/U1"), db);
+    settings.sync();
+    QVERIFY(put(dir.filePath(QStringLiteral("there.png")), "png"));
+    const QString path = dir.filePath(QStringLiteral("s.scns"));
+    const Value records =
+        L({L({Value(0), T("U1"), Value(3), T("I1"), T("image")}), L({Value(7), T("future")}),
+           L({Value(0), T("U1"), Value(1), T("V1"), T("film gone")}),
+           L({Value(0), T("U2"), Value(1), T("V1"), T("elsewhere")}),
+           L({Value(0), T("U1"), Value(3), T("I9"), T("no row")}),
+           L({Value(1), Value(dir.filePath(QStringLiteral("there.png"))), Value(3), T("there")}),
+           L({Value(1), T("./gone.mp4"), Value(1), T("gone")}), L({Value(2), T("t"), T("title")})});
+    QVERIFY(ScnsStream::writeFile(path, records).ok());
+    ProcessRun run = tool({QStringLiteral("check"), path});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(QString::fromLocal8Bit(run.out), QStringLiteral("3\tfilm gone\tfilm file missing\n"
+                                                             "4\telsewhere\tcollection not installed\n"
+                                                             "5\tno row\titem not in its collection\n"
+                                                             "7\tgone\tfile missing\n"));
+
+    QVERIFY(ScnsStream::writeFile(path, L({records.list()[0], records.list()[5], records.list()[7]})).ok());
+    run = tool({QStringLiteral("check"), path});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(tool({QStringLiteral("check"), dir.path()}).exitCode, 1);
+    settings.remove(QStringLiteral("settings/prpath"));
 }
 
 QTEST_GUILESS_MAIN(TestScnsTool)

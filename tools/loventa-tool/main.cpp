@@ -16,6 +16,8 @@ int usage()
                "       loventa-tool collection found   (the databases the program would open)\n"
                "       loventa-tool scns dump FILE\n"
                "       loventa-tool scns write FILE   (JSON records on standard input)\n"
+               "       loventa-tool scns pack FILE [--clear]\n"
+               "       loventa-tool scns check FILE\n"
                "       loventa-tool morph [WORD...]   (words on standard input when none)\n"
                "       loventa-tool remote COMMAND... [--port N] [--timeout MS]\n",
                stderr);

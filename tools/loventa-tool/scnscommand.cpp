@@ -337,8 +337,14 @@ int runScnsCommand(const QStringList &args)
         return dump(args[1]);
     if (args.size() == 2 && args[0] == QLatin1String("write"))
         return write(args[1]);
+    if (!args.isEmpty() && args[0] == QLatin1String("pack"))
+        return runScnsPackCommand(args.mid(1));
+    if (!args.isEmpty() && args[0] == QLatin1String("check"))
+        return runScnsCheckCommand(args.mid(1));
     std::fputs("usage: loventa-tool scns dump FILE\n"
-               "       loventa-tool scns write FILE   (JSON records on standard input)\n",
+               "       loventa-tool scns write FILE   (JSON records on standard input)\n"
+               "       loventa-tool scns pack FILE [--clear]\n"
+               "       loventa-tool scns check FILE\n",
                stderr);
     return 2;
 }
