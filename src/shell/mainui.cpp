@@ -32,6 +32,7 @@
 #include "scenario/qscnslistviewclass.h"
 #include "scenario/scnsfiles.h"
 #include "scenario/scnsmodelclass.h"
+#include "scenario/scnspacking.h"
 #include "scenario/scnspane.h"
 #include "shell/aboutwindow.h"
 #include "shell/panecontroller.h"
@@ -265,6 +266,7 @@ void MainUi::setupScenario(QMainWindow *MainWindow)
     ScnsView = m_scenario->view();
     ScnsModel = m_scenario->model();
     m_files = new ScnsFiles(m_context, m_store, m_settings, MainWindow, m_scenario, scnFileName, this);
+    m_packing = new ScnsPacking(MainWindow, m_scenario, m_files, scnFileName, this);
 
     auto onAction = [MainWindow](const char *name, auto handler) {
         if (auto *action = formChild<QAction>(MainWindow, QString::fromLatin1(name)))
@@ -366,6 +368,11 @@ bool MainUi::openScn(const std::optional<QString> &name)
 void MainUi::openWithFile(const QString &path)
 {
     openScn(path);
+}
+
+void MainUi::collectScn()
+{
+    m_packing->collectScn();
 }
 
 QString MainUi::getDurationMedia(const QString &path)

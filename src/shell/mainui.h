@@ -23,6 +23,7 @@ class QSettings;
 class QStandardItemModel;
 class ScnsModelClass;
 class ScnsFiles;
+class ScnsPacking;
 class ScnsPane;
 struct AppContext;
 
@@ -88,6 +89,7 @@ public:
     std::optional<QString> saveAsScn(const std::optional<QString> &name = std::nullopt);
     bool openScn(const std::optional<QString> &name = std::nullopt);
     void openWithFile(const QString &path);
+    void collectScn();
 
     // The form's window, its library and player, for the parts that need their widgets.
     QMainWindow *mainWindow() const { return m_window; }
@@ -147,6 +149,7 @@ private:
     PaneController *m_panes = nullptr;
     ScnsPane *m_scenario = nullptr;
     ScnsFiles *m_files = nullptr;
+    ScnsPacking *m_packing = nullptr;
     std::unique_ptr<LibrarySearch> m_search;
     std::unique_ptr<CollectionBrowser> m_collections;
 };

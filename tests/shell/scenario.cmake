@@ -6,3 +6,4 @@ target_link_libraries(loventa_scenariowindow PUBLIC loventa_shell loventa_testfi
 loventa_add_test(tst_scenariolist SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_scenariolist.cpp LIBS loventa_scenariowindow)
 loventa_add_test(tst_scenarioslots SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_scenarioslots.cpp LIBS loventa_scenariowindow)
 loventa_add_test(tst_scenariofile SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_scenariofile.cpp LIBS loventa_scenariowindow)
+loventa_add_test(tst_scenariopacking SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_scenariopacking.cpp LIBS loventa_scenariowindow)
