@@ -11,7 +11,8 @@ foreach(file
     ${app}/loventa ${app}/loventa-tool ${app}/MediaEditorMain4.ui ${app}/css/QTDark.css ${app}/css/QTLight.css
     ${app}/fonts/NotoSans-Regular.ttf ${app}/fonts/materialdesignicons-webfont.ttf ${app}/qtbase_ru.qm
     ${app}/loventa.ico ${app}/loventa.ini ${app}/dicts/words.dawg ${app}/dicts/paradigms.array
-    ${PREFIX}/share/applications/loventa.desktop ${PREFIX}/share/icons/hicolor/256x256/apps/loventa.png)
+    ${PREFIX}/share/applications/loventa.desktop ${PREFIX}/share/icons/hicolor/256x256/apps/loventa.png
+    ${PREFIX}/share/mime/packages/loventa-scenario.xml)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
