@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "collectionfixture.h"
+#include "processrun.h"
 #include "scenario/file/scnsrecord.h"
 #include "scenario/slotbuilder.h"
 #include "scenario/slotrecords.h"
@@ -43,6 +44,7 @@ private slots:
     void unknownTypeGivesNothing();
     void questionKeepsItsOwnText();
     void slotsWithoutRecordsAreNamed();
+    void pickleWrittenFileComesBackWhole();
 
 private:
     SlotRecords::Rebuilt rebuild(const Value &record)
@@ -244,6 +246,37 @@ void TestSlotRecords::slotsWithoutRecordsAreNamed()
     const SlotRecords::Saved saved = SlotRecords::recordsOf(&model);
     QCOMPARE(int(saved.records.size()), 1);
     QCOMPARE(saved.lost, (QStringList{QStringLiteral("note"), QString::fromUtf8("Страница")}));
+}
+
+// A scenario python3's pickle wrote, opened and saved here, is the same file byte for byte. (Pickle
+// fetches a text that occurs twice from its memo, which this program never writes: no text repeats.)
+void TestSlotRecords::pickleWrittenFileComesBackWhole()
+{
+#ifndef PYTHON3
+    QSKIP("python3 not found");
+#else
+    const QString theirs = m_dir.filePath(QStringLiteral("theirs.scns"));
+    const ProcessRun python = runProcess(
+        QStringLiteral(PYTHON3),
+        {QStringLiteral(SCNS_PEER_SCRIPT),
+         QString::fromUtf8("[[0, 'U1', 1, 'V1', 'Лес'], [0, 'U9', 4, 'T3', 'Чужой'], [1, './b.png', 3, 'b'],"
+                           " [2, 't-1', 'Привет'], [3, 2, '2+2?', ['3', '4', 'пять'], []]]"),
+         theirs});
+    QVERIFY2(python.exitCode == 0, python.err.constData());
+    const ScnsStream::ReadResult read = ScnsStream::readFile(theirs);
+    QVERIFY(read.ok());
+    QStandardItemModel model;
+    for (const Value &record : read.value.list()) {
+        SlotRecords::Rebuilt rebuilt = rebuild(record);
+        QVERIFY(rebuilt.slot);
+        model.appendRow(rebuilt.slot.release());
+    }
+    // Relative paths are saved resolved, as the slots hold them; the peer writes one that way too.
+    model.item(2)->setData(QStringLiteral("./b.png"), Role::UIN);
+    QFile file(theirs);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(ScnsStream::encode(Value(SlotRecords::recordsOf(&model).records)), file.readAll());
+#endif
 }
 
 QTEST_MAIN(TestSlotRecords)
