@@ -1,5 +1,10 @@
 #include "scenario/file/scnspacker.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,6 +72,25 @@ private:
     QFile m_file;
     bool m_kept = false;
 };
+
+// Copies up to length bytes from in to out at their current offsets, whole; the bytes copied, 0 at
+// the end of in, -1 when the kernel cannot copy between these two files.
+qint64 kernelCopy(int in, int out, qint64 length)
+{
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(length - done), 0);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return done > 0 ? done : -1;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
 
 } // namespace
 
@@ -294,19 +318,31 @@ ScnsPacker::CopyResult ScnsPacker::copyFile(const QString &source, const QString
         return failed(out.errorString());
     const qint64 total = in.size();
     QByteArray buffer(int(chunkBytes), Qt::Uninitialized);
+    bool inKernel = true;
     qint64 copied = 0;
     for (;;) {
         if (cancel && cancel->load()) {
             result.status = CopyResult::Cancelled;
             return result;
         }
-        const qint64 read = in.read(buffer.data(), chunkBytes);
-        if (read < 0)
-            return failed(in.errorString());
+        qint64 read = -1;
+        if (inKernel) {
+            // The kernel copies the chunk without bringing it through this process.
+            read = kernelCopy(in.handle(), out.handle(), chunkBytes);
+            if (read < 0 && copied == 0)
+                inKernel = false;
+            else if (read < 0)
+                return failed(QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        if (!inKernel) {
+            read = in.read(buffer.data(), chunkBytes);
+            if (read < 0)
+                return failed(in.errorString());
+            if (read > 0 && out.write(buffer.constData(), read) != read)
+                return failed(out.errorString());
+        }
         if (read == 0)
             break;
-        if (out.write(buffer.constData(), read) != read)
-            return failed(out.errorString());
         copied += read;
         if (read == chunkBytes && progress && total > 0)
             progress(int(copied * 100 / total));
