@@ -111,3 +111,10 @@ int openHandles(const QString &path)
         count += QFile::symLinkTarget(fds.filePath(fd)) == target ? 1 : 0;
     return count;
 }
+
+bool writeFixtureFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}

@@ -30,6 +30,9 @@ QString writeCollection(const QString &path, const FixtureCollection &collection
 // a message rather than quietly testing less. Returns false when the copy fails.
 bool makeFilm(const QString &path);
 
+// Writes bytes to path, making the folders above it; false when that fails.
+bool writeFixtureFile(const QString &path, const QByteArray &bytes);
+
 // A program folder for start-up tests: links to the data files beside the test executable.
 bool linkDataFiles(const QString &dir);
 

@@ -3,19 +3,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "collectionfixture.h"
 #include "scenario/file/scnspacker.h"
 #include "scnsvalues.h"
 
 using namespace ScnsValues;
 
 namespace {
-
-bool put(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 Value fileRecord(const QString &path, int kind, const char *name)
 {
@@ -75,7 +69,7 @@ void TestScnsPacker::copyReportsWholeChunks()
     QByteArray bytes(1024 * 1024, Qt::Uninitialized);
     for (int i = 0; i < bytes.size(); ++i)
         bytes[i] = char(i * 7);
-    QVERIFY(put(dir.filePath(QStringLiteral("in.mp4")), bytes));
+    QVERIFY(writeFixtureFile(dir.filePath(QStringLiteral("in.mp4")), bytes));
     QList<int> seen;
     const ScnsPacker::CopyResult result =
         ScnsPacker::copyFile(dir.filePath(QStringLiteral("in.mp4")), dir.filePath(QStringLiteral("out.mp4")),
@@ -108,8 +102,8 @@ void TestScnsPacker::copyLeavesNothingBehind()
     QFETCH(QString, destination);
     QFETCH(bool, cancelled);
     QTemporaryDir dir;
-    QVERIFY(put(dir.filePath(QStringLiteral("in.mp4")), QByteArray(1000, 'x')));
-    QVERIFY(put(dir.filePath(QStringLiteral("out/taken.mp4")), "mine"));
+    QVERIFY(writeFixtureFile(dir.filePath(QStringLiteral("in.mp4")), QByteArray(1000, 'x')));
+    QVERIFY(writeFixtureFile(dir.filePath(QStringLiteral("out/taken.mp4")), "mine"));
     const std::atomic_bool cancel{cancelled};
     const ScnsPacker::CopyResult result =
         ScnsPacker::copyFile(dir.filePath(source), dir.filePath(destination), {}, &cancel);
@@ -128,13 +122,13 @@ void TestScnsPacker::packTree()
 {
     QTemporaryDir dir;
     const QString t = dir.path();
-    QVERIFY(put(t + QStringLiteral("/m1/a.mp4"), "first a"));
-    QVERIFY(put(t + QStringLiteral("/m2/a.mp4"), "second a"));
-    QVERIFY(put(t + QStringLiteral("/outside.mp4"), "outside"));
-    QVERIFY(put(t + QStringLiteral("/note.txt"), "note"));
-    QVERIFY(put(t + QStringLiteral("/lesson/Data/c.png"), "packed before"));
-    QVERIFY(put(t + QStringLiteral("/lesson/Data/stray.mp4"), "stray"));
-    QVERIFY(put(t + QStringLiteral("/lesson/Data/sub/keep.mp4"), "below"));
+    QVERIFY(writeFixtureFile(t + QStringLiteral("/m1/a.mp4"), "first a"));
+    QVERIFY(writeFixtureFile(t + QStringLiteral("/m2/a.mp4"), "second a"));
+    QVERIFY(writeFixtureFile(t + QStringLiteral("/outside.mp4"), "outside"));
+    QVERIFY(writeFixtureFile(t + QStringLiteral("/note.txt"), "note"));
+    QVERIFY(writeFixtureFile(t + QStringLiteral("/lesson/Data/c.png"), "packed before"));
+    QVERIFY(writeFixtureFile(t + QStringLiteral("/lesson/Data/stray.mp4"), "stray"));
+    QVERIFY(writeFixtureFile(t + QStringLiteral("/lesson/Data/sub/keep.mp4"), "below"));
     QVERIFY(QFile::link(t + QStringLiteral("/outside.mp4"), t + QStringLiteral("/lesson/Data/link.mp4")));
     const QString scenario = t + QStringLiteral("/lesson.scns");
     ScnsValue::List records{
@@ -193,7 +187,7 @@ void TestScnsPacker::linkedMediaFolderIsRefused()
 {
     QTemporaryDir dir;
     const QString t = dir.path();
-    QVERIFY(put(t + QStringLiteral("/elsewhere/precious.mp4"), "precious"));
+    QVERIFY(writeFixtureFile(t + QStringLiteral("/elsewhere/precious.mp4"), "precious"));
     QVERIFY(QDir().mkpath(t + QStringLiteral("/lesson")));
     QVERIFY(QFile::link(t + QStringLiteral("/elsewhere"), t + QStringLiteral("/lesson/Data")));
     ScnsPacker packer(t + QStringLiteral("/lesson.scns"), {});

@@ -117,13 +117,6 @@ void TestScnsTool::dumpOfUnreadableFile()
 
 namespace {
 
-bool put(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 void TestScnsTool::pack_data()
@@ -150,18 +143,18 @@ void TestScnsTool::pack()
     QFETCH(int, exitCode);
     QTemporaryDir dir;
     const QString path = dir.filePath(scenario);
-    QVERIFY(put(dir.filePath(QStringLiteral("m/a.mp4")), "film"));
+    QVERIFY(writeFixtureFile(dir.filePath(QStringLiteral("m/a.mp4")), "film"));
     Value records = L({L({Value(1), Value(dir.filePath(QStringLiteral("m/a.mp4"))), Value(1), T("a")})});
     if (missingFile)
         records.list().push_back(
             L({Value(1), Value(dir.filePath(QStringLiteral("gone.mp4"))), Value(1), T("gone")}));
     if (scenario == QLatin1String("damaged.scns"))
-        QVERIFY(put(path, "\x80\x03]"));
+        QVERIFY(writeFixtureFile(path, "\x80\x03]"));
     else
         QVERIFY(ScnsStream::writeFile(path, records).ok());
     const QString strayPath = dir.filePath(QStringLiteral("lesson/Data/old.mp4"));
     if (stray)
-        QVERIFY(put(strayPath, "old"));
+        QVERIFY(writeFixtureFile(strayPath, "old"));
     QStringList args{QStringLiteral("pack"), path};
     if (clear)
         args << QStringLiteral("--clear");
@@ -207,7 +200,7 @@ void TestScnsTool::check()
     settings.remove(QStringLiteral("settings/prpath"));
     settings.setValue(QStringLiteral("settings/prpath/U1"), db);
     settings.sync();
-    QVERIFY(put(dir.filePath(QStringLiteral("there.png")), "png"));
+    QVERIFY(writeFixtureFile(dir.filePath(QStringLiteral("there.png")), "png"));
     const QString path = dir.filePath(QStringLiteral("s.scns"));
     const Value records =
         L({L({Value(0), T("U1"), Value(3), T("I1"), T("image")}), L({Value(7), T("future")}),

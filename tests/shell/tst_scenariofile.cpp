@@ -42,13 +42,6 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-}
-
 } // namespace
 
 class TestScenarioFile : public QObject
@@ -86,7 +79,7 @@ void TestScenarioFile::initTestCase()
 {
     QVERIFY(m_window.start());
     QVERIFY(m_dir.isValid());
-    writeBytes(m_window.file(QStringLiteral("p.png")), picture(20, 20));
+    writeFixtureFile(m_window.file(QStringLiteral("p.png")), picture(20, 20));
     QCOMPARE(mkfifo(QFile::encodeName(fixture(QStringLiteral("pipe.mp4"))).constData(), 0600), 0);
 }
 
@@ -192,7 +185,7 @@ void TestScenarioFile::cancelledDialogKeepsTheName()
 void TestScenarioFile::failedWriteKeepsTheMark()
 {
     QSettings().setValue(SettingsKey::lastSaveDir, QStringLiteral("/before"));
-    writeBytes(fixture(QStringLiteral("plain")), "x");
+    writeFixtureFile(fixture(QStringLiteral("plain")), "x");
     m_window.fill({QStringLiteral("a")});
     m_window.ui()->scnFileName = fixture(QStringLiteral("old.scns"));
     m_window.pane()->markModified();
@@ -239,7 +232,7 @@ void TestScenarioFile::unreadableFileChangesNothing()
     else if (name == QLatin1String("folder.scns"))
         QDir(m_dir.path()).mkpath(name);
     else if (!bytes.isEmpty())
-        writeBytes(path, bytes);
+        writeFixtureFile(path, bytes);
     m_window.fill({QStringLiteral("a"), QStringLiteral("b")});
     m_window.ui()->scnFileName = fixture(QStringLiteral("old.scns"));
     m_window.pane()->markModified();
@@ -281,7 +274,7 @@ void TestScenarioFile::slotsAFileCannotHold()
 {
     QFETCH(QMessageBox::StandardButton, answer);
     QFETCH(bool, written);
-    writeBytes(fixture(QStringLiteral("note.txt")), "text");
+    writeFixtureFile(fixture(QStringLiteral("note.txt")), "text");
     m_window.fill({QStringLiteral("a")});
     m_window.ui()->addItem(fixture(QStringLiteral("note.txt")));
     QTRY_VERIFY(!m_window.pane()->busy());

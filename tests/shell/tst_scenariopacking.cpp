@@ -4,11 +4,12 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
+#include "collectionfixture.h"
 #include "scenario/file/scnsstream.h"
 #include "scenario/filecopyprogress.h"
 #include "scenario/scnsmodelclass.h"
-#include "scenario/scnspane.h"
 #include "scenario/scnspacking.h"
+#include "scenario/scnspane.h"
 #include "scenariowindow.h"
 #include "shell/mainui.h"
 #include "store/itemroles.h"
@@ -17,17 +18,6 @@ Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 using Value = ScnsValue;
 using List = ScnsValue::List;
-
-namespace {
-
-bool put(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
 
 class TestScenarioPacking : public QObject
 {
@@ -59,7 +49,7 @@ private:
 void TestScenarioPacking::initTestCase()
 {
     QVERIFY(m_window.start());
-    QVERIFY(put(m_window.file(QStringLiteral("p.png")), "png bytes"));
+    QVERIFY(writeFixtureFile(m_window.file(QStringLiteral("p.png")), "png bytes"));
 }
 
 void TestScenarioPacking::init()
@@ -86,7 +76,7 @@ void TestScenarioPacking::openLesson(const QString &path)
                    Value(QStringLiteral("p"))}),
         Value(List{Value(2), Value(QStringLiteral("t")), Value(QStringLiteral("title"))}),
     };
-    QVERIFY(put(path, ScnsStream::encode(Value(records))));
+    QVERIFY(writeFixtureFile(path, ScnsStream::encode(Value(records))));
     QVERIFY(m_window.ui()->openScn(path));
     QTRY_VERIFY_WITH_TIMEOUT(!m_window.ui()->scenario()->busy(), 240000);
 }
@@ -147,8 +137,8 @@ void TestScenarioPacking::filesInTheMediaFolder()
     QTemporaryDir dir;
     const QString stray = dir.filePath(QStringLiteral("s/Data/old.mp4"));
     const QString below = dir.filePath(QStringLiteral("s/Data/sub/keep.mp4"));
-    QVERIFY(put(stray, "old"));
-    QVERIFY(put(below, "below"));
+    QVERIFY(writeFixtureFile(stray, "old"));
+    QVERIFY(writeFixtureFile(below, "below"));
     openLesson(dir.filePath(QStringLiteral("s.scns")));
     answerWith(answer);
     m_window.ui()->collectScn();
@@ -179,7 +169,7 @@ void TestScenarioPacking::noPackageName()
 void TestScenarioPacking::progressOfOneMebibyte()
 {
     QTemporaryDir dir;
-    QVERIFY(put(dir.filePath(QStringLiteral("big.mp4")), QByteArray(1024 * 1024, 'b')));
+    QVERIFY(writeFixtureFile(dir.filePath(QStringLiteral("big.mp4")), QByteArray(1024 * 1024, 'b')));
     QSignalSpy progress(packing(), &ScnsPacking::copyProgress);
     const ScnsPacker::CopyResult copied = packing()->copyShown(dir.filePath(QStringLiteral("big.mp4")),
                                                                dir.filePath(QStringLiteral("copy.mp4")));
