@@ -6,6 +6,7 @@
 
 #include "scenario/durationprobe.h"
 #include "scenario/insertslotscommand.h"
+#include "scenario/mediaheader.h"
 #include "scenario/moveslotscommand.h"
 #include "scenario/removeslotscommand.h"
 #include "scenario/replaceslotcommand.h"
@@ -13,6 +14,7 @@
 #include "scenario/scnsrules.h"
 #include "scenario/slotbuilder.h"
 #include "store/itemroles.h"
+#include "store/timetext.h"
 
 namespace {
 // Far more than a lesson's worth of edits; each step holds only the slots it changed.
@@ -102,6 +104,14 @@ void ScnsEditor::probeDurations(int row, int count)
             (kind != Kind::VideoFragment && kind != Kind::AudioFragment))
             continue;
         const QString path = slot->data(Role::UIN).toString();
+        // An MP4 states its length in its header: a few small reads instead of a load by the
+        // back-end, which is what makes a lesson of many films open quickly.
+        if (const std::optional<qint64> stated = MediaHeader::durationMs(path)) {
+            m_fillingIn = true;
+            SlotBuilder::setDuration(slot, sec2Timestr(double(*stated) / 1000.0));
+            m_fillingIn = false;
+            continue;
+        }
         const QPersistentModelIndex index = m_model->index(r, 0);
         // Nothing else may change the scenario meanwhile, but the slot is looked up again anyway.
         m_probe->probe(path, [this, index, path](const QString &duration) {

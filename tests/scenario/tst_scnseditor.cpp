@@ -334,7 +334,8 @@ void TestScnsEditor::secondChangeWaits()
 void TestScnsEditor::durationFillsIn()
 {
     QTemporaryDir dir;
-    const QString film = dir.filePath(QStringLiteral("film.mp4"));
+    // A container whose length only the back-end tells (an MP4 states its own at once).
+    const QString film = dir.filePath(QStringLiteral("film.mkv"));
     QVERIFY(makeMedia(film, 3));
     m_editor->probe()->setTimeout(120000);
     {

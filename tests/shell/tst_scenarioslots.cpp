@@ -537,8 +537,9 @@ void TestScenarioSlots::renameQuestion()
 void TestScenarioSlots::durationsKeepChangesOut()
 {
     m_window.fill({QStringLiteral("s1")});
+    // Containers whose length only the back-end can tell (an MP4 states its own at once).
     m_window.chosenFiles =
-        QStringList{m_window.file(QStringLiteral("one.mp4")), m_window.file(QStringLiteral("two.mp4"))};
+        QStringList{m_window.file(QStringLiteral("clip.WEBM")), m_window.file(QStringLiteral("a.ts"))};
     QTest::keyClick(m_window.window(), Qt::Key_F6);
     QCOMPARE(m_window.model()->rowCount(), 3);
     QVERIFY(m_window.pane()->busy());
@@ -550,7 +551,7 @@ void TestScenarioSlots::durationsKeepChangesOut()
     QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 240000);
     QVERIFY(m_window.pane()->undoAction()->isEnabled());
     QTest::keyClick(m_window.view(), Qt::Key_Delete);
-    QCOMPARE(m_window.names(), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    QCOMPARE(m_window.names(), (QStringList{QStringLiteral("clip"), QStringLiteral("a")}));
 }
 
 QTEST_MAIN(TestScenarioSlots)
