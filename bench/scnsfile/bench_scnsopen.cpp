@@ -1,0 +1,148 @@
+// Opening a scenario of 1,000 file records in the real window: the time until the list is
+// shown and until every duration is known, beside the codec alone and beside reading the same
+// durations with a bare media player one file after another.
+#include <cstdio>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QMediaPlayer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include "collectionfixture.h"
+#include "common/messageseam.h"
+#include "mediafixture.h"
+#include "scenario/file/scnsstream.h"
+#include "scenario/scnsmodelclass.h"
+#include "scenario/scnspane.h"
+#include "shell/loventaapp.h"
+#include "shell/mainui.h"
+#include "store/itemroles.h"
+
+namespace {
+
+constexpr int fileCount = 1000;
+// Reading every length one after another takes minutes; a tenth of the files is read and scaled.
+constexpr int sequentialSample = 100;
+constexpr double shownFloorMs = 300;
+constexpr double speedupFloor = 5;
+
+double msSince(const QElapsedTimer &clock)
+{
+    return clock.nsecsElapsed() / 1e6;
+}
+
+double bareSequential(const QStringList &paths)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString &path : paths) {
+        QMediaPlayer player;
+        QEventLoop loop;
+        QObject::connect(&player, &QMediaPlayer::durationChanged, &loop, [&loop](qint64 d) {
+            if (d > 0)
+                loop.quit();
+        });
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        player.setMedia(QUrl::fromLocalFile(path));
+        loop.exec();
+    }
+    return msSince(clock);
+}
+
+bool allKnown(ScnsModelClass *model)
+{
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->item(row)->data(Role::dtime).toString() == QLatin1String("0:00:00") ||
+            !model->item(row)->data(Role::dtime).isValid())
+            return false;
+    }
+    return model->rowCount() == fileCount;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LOVENTA_REMOTE_PORT", "0");
+    if (qEnvironmentVariableIsEmpty("GST_PLUGIN_FEATURE_RANK"))
+        qputenv("GST_PLUGIN_FEATURE_RANK", "fakeaudiosink:MAX");
+    QApplication qapp(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("loventa-bench"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("Tarvinel"));
+    MessageSeam::setAnswerer([](const MessageRequest &) { return QMessageBox::Ok; });
+
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("media"));
+    const QString first = dir.filePath(QStringLiteral("media/clip0000.mp4"));
+    if (!makeMedia(first, 2.5)) {
+        std::fprintf(stderr, "bench_scnsopen: ffmpeg could not make the clip\n");
+        return 1;
+    }
+    QStringList paths{first};
+    ScnsValue::List records{ScnsValue(ScnsValue::List{ScnsValue(1), ScnsValue(first), ScnsValue(1),
+                                                      ScnsValue(QStringLiteral("clip0000"))})};
+    for (int i = 1; i < fileCount; ++i) {
+        const QString name = QStringLiteral("clip%1").arg(i, 4, 10, QLatin1Char('0'));
+        const QString path = dir.filePath(QStringLiteral("media/") + name + QStringLiteral(".mp4"));
+        if (!QFile::copy(first, path))
+            return 1;
+        paths << path;
+        records.push_back(
+            ScnsValue(ScnsValue::List{ScnsValue(1), ScnsValue(path), ScnsValue(1), ScnsValue(name)}));
+    }
+    const QString scenario = dir.filePath(QStringLiteral("big.scns"));
+    if (!ScnsStream::writeFile(scenario, ScnsValue(records)).ok())
+        return 1;
+
+    if (!linkDataFiles(dir.path()) || !QDir(dir.path()).mkdir(QStringLiteral("dbs")))
+        return 1;
+    FixtureCollection collection;
+    collection.product.Uin = QStringLiteral("BENCH");
+    collection.product.Name = QStringLiteral("Bench");
+    if (!writeCollection(dir.filePath(QStringLiteral("dbs/bench.db")), collection).isEmpty())
+        return 1;
+    QSettings().clear();
+    LoventaApp app(nullptr, dir.path());
+    if (app.start({})) {
+        std::fprintf(stderr, "bench_scnsopen: the program did not start\n");
+        return 1;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    const ScnsStream::ReadResult read = ScnsStream::readFile(scenario);
+    const double codec = msSince(clock);
+    if (!read.ok())
+        return 1;
+
+    // Warm the back-end's plugins once, so that neither side pays for loading them.
+    bareSequential(paths.mid(0, 2));
+    const double sequential = bareSequential(paths.mid(0, sequentialSample)) * fileCount / sequentialSample;
+
+    ScnsPane *pane = app.ui()->scenario();
+    clock.restart();
+    if (!app.ui()->openScn(scenario))
+        return 1;
+    const double shown = msSince(clock);
+    while (!allKnown(pane->model()) && clock.elapsed() < 600000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const double known = msSince(clock);
+    const bool complete = allKnown(pane->model());
+
+    std::printf("scenario of %d file records\n", fileCount);
+    std::printf("codec alone: %.1f ms\n", codec);
+    std::printf("list shown: %.1f ms (floor: at most %.0f ms)\n", shown, shownFloorMs);
+    std::printf("every duration known: %.0f ms%s\n", known, complete ? "" : " (NOT ALL KNOWN)");
+    std::printf("bare player, one file after another: %.0f ms (%d files read, scaled to %d)\n", sequential,
+                sequentialSample, fileCount);
+    std::printf("durations %.1f x faster than one after another (floor: at least %.0f x)\n",
+                sequential / known, speedupFloor);
+    return complete && shown <= shownFloorMs && sequential / known >= speedupFloor ? 0 : 2;
+}
