@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
@@ -16,6 +17,8 @@
 #include "common/appcontext.h"
 #include "common/messageseam.h"
 #include "library/librarypane.h"
+#include "scenario/file/scnsstream.h"
+#include "scenario/scnsmodelclass.h"
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
 #include "store/itemroles.h"
@@ -95,6 +98,7 @@ private slots:
     void brokenCollectionsAreSkipped();
     void commandLine_data();
     void commandLine();
+    void commandLineOpensScenario();
     void missingForm();
     void missingDataFile_data();
     void missingDataFile();
@@ -367,6 +371,21 @@ void TestStartup::commandLine()
         argument = m_dir->path();
     QCOMPARE(start({argument}), std::nullopt);
     QCOMPARE(m_app->mainWindow()->windowTitle(), title);
+}
+
+// A scenario double-clicked in a file manager reaches the program as its argument.
+void TestStartup::commandLineOpensScenario()
+{
+    addCollection(QStringLiteral("a.db"), collection(QStringLiteral("A"), QStringLiteral("Азбука"), {}));
+    const QString path = m_dir->filePath(QString::fromUtf8("урок.scns"));
+    const ScnsValue title(
+        ScnsValue::List{ScnsValue(2), ScnsValue(QStringLiteral("t")), ScnsValue(QStringLiteral("Титр"))});
+    QVERIFY(ScnsStream::writeFile(path, ScnsValue(ScnsValue::List{title})).ok());
+    QCOMPARE(start({path}), std::nullopt);
+    QCOMPARE(m_app->ui()->scnFileName, path);
+    QCOMPARE(m_app->ui()->ScnsModel->rowCount(), 1);
+    QCOMPARE(m_app->mainWindow()->findChild<QDockWidget *>(QStringLiteral("scenseDockWidget"))->windowTitle(),
+             QString::fromUtf8("Сценарий: урок"));
 }
 
 void TestStartup::missingForm()
