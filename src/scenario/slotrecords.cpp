@@ -25,11 +25,16 @@ ScnsValue intOrNull(const QVariant &value)
 
 std::optional<ScnsValue> keptRecord(const QModelIndex &slot)
 {
-    const ScnsStream::ReadResult kept =
-        ScnsStream::decode(slot.data(SlotBuilder::keptRecordRole).toByteArray());
+    ScnsStream::ReadResult kept = ScnsStream::decode(slot.data(SlotBuilder::keptRecordRole).toByteArray());
     if (!kept.ok())
         return std::nullopt;
-    return kept.value;
+    // A collection record keeps everything as it was read but the name the teacher gave it here.
+    ScnsValue::List &fields = kept.value.list();
+    const QString name = slot.data(Qt::DisplayRole).toString();
+    if (fields.size() >= 5 && fields[0] == ScnsValue(int(ScnsRecord::CollectionRecord)) &&
+        fields[4].isText() && fields[4].text() != name)
+        fields[4] = ScnsValue(name);
+    return std::move(kept.value);
 }
 
 QString reasonText(FoundItem::Problem problem)

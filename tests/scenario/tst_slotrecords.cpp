@@ -43,6 +43,7 @@ private slots:
     void nullItemIsDamaged();
     void unknownTypeGivesNothing();
     void questionKeepsItsOwnText();
+    void renamedPlaceholderKeepsItsName();
     void slotsWithoutRecordsAreNamed();
     void pickleWrittenFileComesBackWhole();
 
@@ -230,6 +231,16 @@ void TestSlotRecords::questionKeepsItsOwnText()
     const std::optional<Value> record = recordOf(slot.get());
     QVERIFY(record);
     QCOMPARE(record->list()[2].text(), QStringLiteral("2+2?"));
+}
+
+void TestSlotRecords::renamedPlaceholderKeepsItsName()
+{
+    const Value record = collectionRecord("U9", 1, "V1", "Чужой");
+    SlotRecords::Rebuilt rebuilt = rebuild(record);
+    rebuilt.slot->setText(QString::fromUtf8("Свой"));
+    const std::optional<Value> back = recordOf(rebuilt.slot.get());
+    QVERIFY(back);
+    QCOMPARE(ScnsStream::encode(*back), ScnsStream::encode(collectionRecord("U9", 1, "V1", "Свой")));
 }
 
 void TestSlotRecords::slotsWithoutRecordsAreNamed()
