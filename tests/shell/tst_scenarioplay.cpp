@@ -1,0 +1,114 @@
+// A scenario that plays by itself in the real window: with the play-scenario toggle on, every
+// visible slot whose file is there is presented once, in order, from the first to the last.
+#include <QAbstractButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "player/playercontroller.h"
+#include "player/transport.h"
+#include "scenario/qscnslistviewclass.h"
+#include "scenario/scnseditor.h"
+#include "scenario/scnsmodelclass.h"
+#include "scenario/scnspane.h"
+#include "scenario/slotbuilder.h"
+#include "scenariowindow.h"
+#include "shell/mainui.h"
+#include "store/itemroles.h"
+#include "store/timetext.h"
+
+class TestScenarioPlay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void playsByItself_data();
+    void playsByItself();
+
+private:
+    ScenarioWindow m_window;
+    QList<int> m_presented;
+};
+
+void TestScenarioPlay::initTestCase()
+{
+    QVERIFY(m_window.start());
+}
+
+void TestScenarioPlay::init()
+{
+    m_window.reset();
+    m_presented.clear();
+    // The window's own presenter, watched.
+    m_window.pane()->setPresenter([this](const QModelIndex &slot, QObject *source) {
+        m_presented << slot.row();
+        m_window.ui()->playItem(slot, source);
+    });
+}
+
+void TestScenarioPlay::playsByItself_data()
+{
+    QTest::addColumn<QList<int>>("hidden");
+    QTest::addColumn<QList<int>>("missing");
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<QList<int>>("presented");
+    QTest::newRow("a hidden and a missing slot between fragments")
+        << QList<int>{1} << QList<int>{2} << true << QList<int>{0, 3, 4, 5};
+    QTest::newRow("a run of hidden slots, the last file missing")
+        << QList<int>{1, 2, 3} << QList<int>{5} << true << QList<int>{0, 4};
+    QTest::newRow("toggle off: the first fragment alone")
+        << QList<int>{1} << QList<int>{2} << false << QList<int>{0};
+}
+
+void TestScenarioPlay::playsByItself()
+{
+    QFETCH(QList<int>, hidden);
+    QFETCH(QList<int>, missing);
+    QFETCH(bool, playing);
+    QFETCH(QList<int>, presented);
+    // Half-second stretches of real files, sounds among them, as a scenario file carries them.
+    const std::pair<const char *, const char *> stretches[] = {
+        {"one.mp4", "0:00:01.000"}, {"two.mp4", "0:00:00.500"},  {"three.mp4", "0:00:00.000"},
+        {"two.mp4", "0:00:02.000"}, {"song.mp3", "0:00:00.500"}, {"clip.WEBM", "0:00:01.500"}};
+    std::vector<std::unique_ptr<QStandardItem>> slots_;
+    for (int row = 0; row < 6; ++row) {
+        const QString name = QString::fromLatin1(missing.contains(row) ? "gone.mp4" : stretches[row].first);
+        const int kind = name.endsWith(QLatin1String(".mp3")) ? Kind::AudioFragment : Kind::VideoFragment;
+        auto slot = SlotBuilder::fileSlot(m_window.file(name), kind);
+        const qint64 in = timeStr2MlSec(QString::fromLatin1(stretches[row].second));
+        slot->setData(QString::fromLatin1(stretches[row].second), Role::TimeIn);
+        slot->setData(QStringLiteral("0:00:%1.%2")
+                          .arg((in + 500) / 1000, 2, 10, QLatin1Char('0'))
+                          .arg((in + 500) % 1000, 3, 10, QLatin1Char('0')),
+                      Role::TimeOut);
+        slots_.push_back(std::move(slot));
+    }
+    {
+        auto operation = m_window.pane()->editor()->begin();
+        m_window.pane()->editor()->insertSlots(0, std::move(slots_), QStringLiteral("lesson"));
+    }
+    for (int row : hidden)
+        m_window.view()->setRowHidden(row, true);
+    if (playing)
+        m_window.child<QAbstractButton>("tbPlayScns_2")->click();
+
+    Transport *transport = m_window.ui()->player()->transport();
+    QSignalSpy ended(transport, &Transport::fragmentEnded);
+    const QPoint first = m_window.view()->visualRect(m_window.model()->index(0, 0)).center();
+    QTest::mouseClick(m_window.view()->viewport(), Qt::LeftButton, Qt::NoModifier, first);
+    QTest::mouseDClick(m_window.view()->viewport(), Qt::LeftButton, Qt::NoModifier, first);
+
+    // Every fragment presented reaches its out point; the last one ends the play.
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), presented.size(), 60000);
+    QCOMPARE(m_presented, presented);
+    QCOMPARE(m_window.view()->currentIndex().row(), playing ? 5 : 0);
+    QVERIFY(m_window.messages.isEmpty());
+    // Nothing goes on after the last slot.
+    QVERIFY(!ended.wait(1500));
+    QCOMPARE(m_presented, presented);
+    QVERIFY(!transport->isPlaying());
+}
+
+QTEST_MAIN(TestScenarioPlay)
+#include "tst_scenarioplay.moc"
