@@ -1,0 +1,635 @@
+// The scenario playing by itself through the real window, with the play-scenario toggle on:
+//   - the gap from the out point of a slot to the next slot on screen (its first frame at or
+//     past its in point painted): the next fragment of the same film, of another film, a film
+//     after a sound, a collection fragment after a file; beside the start of a single fragment
+//     by double-click in the library, measured in the same run on the same films (goal: the
+//     gap's p95 at most one frame, 40 ms, above the start's p95);
+//   - a soak of mixed slots (fragments of 0.5 to 1 s, files, sounds, stills, hidden slots and
+//     slots whose file is missing) played from the first to the last: none skipped, none
+//     presented twice, no stall. A still ends the advance, so the benchmark steps on from it
+//     with the next button after a moment, as a presenter would.
+// The media are made by ffmpeg in a temporary folder (or kept in the one --media names);
+// --only gaps or soak runs one part, --slots N makes the soak that long. Run from build/bin.
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+
+#include "../player/benchsupport.h"
+#include "advancewatch.h"
+#include "collectionfixture.h"
+#include "common/messageseam.h"
+#include "library/librarypane.h"
+#include "library/sections.h"
+#include "mediafixture.h"
+#include "player/playercontroller.h"
+#include "player/playerpages.h"
+#include "player/transport.h"
+#include "player/videoframeitem.h"
+#include "scenario/qscnslistviewclass.h"
+#include "scenario/scnseditor.h"
+#include "scenario/scnsmodelclass.h"
+#include "scenario/scnspane.h"
+#include "scenario/slotbuilder.h"
+#include "shell/loventaapp.h"
+#include "shell/mainui.h"
+#include "store/itemroles.h"
+#include "store/timetext.h"
+#include "windowfixture.h"
+
+namespace {
+
+constexpr double frameMs = 40; // the films run at 25 fps
+// A fragment of at most a second that has not gone on by then has stalled.
+constexpr int stallMs = 20000;
+// How long a still stays before the benchmark steps on from it.
+constexpr int stillMs = 150;
+
+const QString filmA = QStringLiteral("FA");
+const QString filmB = QStringLiteral("FB");
+constexpr double filmSeconds = 24;
+constexpr int videoRows = 48;
+constexpr int audioRows = 8;
+constexpr double soundSeconds = 10;
+
+QString timeText(qint64 ms)
+{
+    return QString::asprintf("%d:%02d:%02d.%03d", int(ms / 3600000), int(ms / 60000 % 60),
+                             int(ms / 1000 % 60), int(ms % 1000));
+}
+
+QByteArray pictureBytes(int seed)
+{
+    QImage image(640, 360, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(seed * 53 % 360, 150, 200));
+    QPainter(&image).fillRect(40, 40, 200, 120, Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Video row i: films A and B in turn, 0.5 to 1 s long, in points spread over the film so that
+// most of them need a seek into a group of pictures.
+VideoRow videoRow(int i)
+{
+    const qint64 length = 500 + i * 113 % 501;
+    const qint64 in = 600 + qint64(i) * 2371 % qint64((filmSeconds - 2) * 1000);
+    return {QStringLiteral("V%1").arg(i),
+            i % 2 ? filmB : filmA,
+            QStringLiteral("Фрагмент %1").arg(i),
+            timeText(in),
+            timeText(in + length),
+            timeText(length),
+            {},
+            {}};
+}
+
+// The program folder: the collection (two 1080p films, their fragments, sounds, pictures, a
+// question) and the files a scenario adds (a 1080p clip, a tone, a picture).
+bool makeMedia(const QString &dir)
+{
+    const QString app = dir + QStringLiteral("/app");
+    if (!QDir().mkpath(app + QStringLiteral("/dbs/video")) ||
+        !QDir().mkpath(dir + QStringLiteral("/media")) || !linkDataFiles(app))
+        return false;
+    FixtureCollection c;
+    c.product.Uin = QStringLiteral("ADVANCE");
+    c.product.Name = QString::fromUtf8("Переходы");
+    FilmSpec spec;
+    spec.fps = 25;
+    spec.size = QSize(1920, 1080);
+    spec.keyInterval = 125;
+    spec.seconds = filmSeconds;
+    for (const QString &film : {filmA, filmB}) {
+        std::fprintf(stderr, "making film %s (1080p, %.0f s)...\n", qPrintable(film), filmSeconds);
+        const QString error =
+            makeTestFilm(app + QStringLiteral("/dbs/video/") + film + QStringLiteral(".mp4"), spec);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return false;
+        }
+        c.films.push_back({film, film, {}, {}, {}, {}, timeText(qint64(filmSeconds * 1000)), {}, {}});
+    }
+    for (int i = 0; i < videoRows; ++i)
+        c.videos.push_back(videoRow(i));
+    const QString tone = dir + QStringLiteral("/media/tone10.mp3");
+    if (!makeTestSound(tone, soundSeconds).isEmpty())
+        return false;
+    QFile toneFile(tone);
+    if (!toneFile.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray sound = toneFile.readAll();
+    for (int i = 0; i < audioRows; ++i) {
+        const qint64 in = 300 + i * 1100;
+        const qint64 length = 500 + i * 71 % 501;
+        c.audios.push_back({QStringLiteral("A%1").arg(i),
+                            QStringLiteral("Звук %1").arg(i),
+                            timeText(in),
+                            timeText(in + length),
+                            timeText(length),
+                            pictureBytes(i),
+                            sound,
+                            {}});
+    }
+    for (int i = 0; i < 2; ++i)
+        c.images.push_back(
+            {QStringLiteral("I%1").arg(i), QStringLiteral("Картина %1").arg(i), pictureBytes(10 + i)});
+    c.quizzes.push_back({QStringLiteral("Q1"), QString::fromUtf8("Что растёт в лесу?"),
+                         QString::fromUtf8("Берёза\nКит"), QString::fromUtf8("Берёза"), 0});
+    QString error = writeCollection(app + QStringLiteral("/dbs/advance.db"), c);
+    // The files a scenario adds: 1.5 s long, so their slots (whole seconds) end at 1 s.
+    spec.seconds = 1.5;
+    spec.keyInterval = 25;
+    if (error.isEmpty())
+        error = makeTestFilm(dir + QStringLiteral("/media/clip.mp4"), spec);
+    if (error.isEmpty())
+        error = makeTestSound(dir + QStringLiteral("/media/tone.mp3"), 1.5);
+    QFile still(dir + QStringLiteral("/media/picture.png"));
+    if (error.isEmpty() && !(still.open(QIODevice::WriteOnly) && still.write(pictureBytes(20)) > 0))
+        error = QStringLiteral("cannot write the picture");
+    if (!error.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+    return error.isEmpty();
+}
+
+// What a scenario slot is made of.
+struct SlotPlan
+{
+    enum What { Video, Audio, Image, Question, Clip, Tone, Picture, Title, Missing } what;
+    int row = 0; // the collection row (V, A or I number)
+    bool hidden = false;
+};
+
+// The program with the benchmark's collection open.
+class Window
+{
+public:
+    explicit Window(const QString &dir)
+        : m_dir(dir)
+        , m_app(nullptr, dir + QStringLiteral("/app"))
+    {
+        if (m_app.start({}) || !waitUntilLoaded(m_app.ui()->collections()))
+            return;
+        m_ok = true;
+        m_watch = std::make_unique<AdvanceWatch>(ui());
+        QApplication::setActiveWindow(m_app.mainWindow());
+    }
+    bool ok() const { return m_ok; }
+    MainUi *ui() const { return m_app.ui(); }
+    AdvanceWatch &watch() { return *m_watch; }
+    Transport *transport() const { return ui()->player()->transport(); }
+
+    // The time from a double-click on video fragment row of the library to its first frame at
+    // or past its in point on screen; the fragment then plays to its end. -1 when it never showed.
+    double startFromLibrary(int row)
+    {
+        const QModelIndex index = recordIndex(Section::Video, row);
+        const qint64 inUs = timeStr2MlSecUs(index);
+        QElapsedTimer clock;
+        double shown = -1;
+        auto painted = QObject::connect(ui()->player()->pages()->videoView, &VideoFrameItem::framePainted,
+                                        [&](qint64 start) {
+                                            if (shown < 0 && start >= inUs)
+                                                shown = clock.nsecsElapsed() / 1e6;
+                                        });
+        bool ended = false;
+        auto end = QObject::connect(transport(), &Transport::fragmentEnded, [&ended] { ended = true; });
+        ui()->library()->stack()->setCurrentIndex(Section::Video);
+        clock.start();
+        bench::doubleClick(ui()->library()->view(Section::Video), index.row());
+        bench::runUntil([&] { return ended; }, stallMs);
+        QObject::disconnect(painted);
+        QObject::disconnect(end);
+        return shown;
+    }
+
+    // A new scenario of the planned slots, the hidden ones hidden.
+    void build(const std::vector<SlotPlan> &plan)
+    {
+        ScnsPane *pane = ui()->scenario();
+        pane->newScenario();
+        std::vector<std::unique_ptr<QStandardItem>> slots_;
+        for (const SlotPlan &slot : plan)
+            slots_.push_back(make(slot));
+        {
+            auto operation = pane->editor()->begin();
+            pane->editor()->insertSlots(0, std::move(slots_), QStringLiteral("bench"));
+        }
+        for (size_t row = 0; row < plan.size(); ++row)
+            ui()->ScnsView->setRowHidden(int(row), plan.at(row).hidden);
+    }
+
+    // Plays the scenario from its first slot with the toggle on until its last visible slot has
+    // ended; steps on by hand from stills and stalls. Returns the stalls.
+    int play(int lastShown)
+    {
+        auto *toggle = m_app.mainWindow()->findChild<QAbstractButton *>(QStringLiteral("tbPlayScns"));
+        auto *next = m_app.mainWindow()->findChild<QAbstractButton *>(QStringLiteral("nextScnButton"));
+        if (!toggle->isChecked())
+            toggle->click();
+        m_watch->reset();
+        m_watch->markByHand();
+        bench::doubleClick(ui()->ScnsView, 0);
+        int stalls = 0;
+        int endedBefore = 0;
+        qint64 quietSince = m_watch->now();
+        size_t seen = 0;
+        bench::runUntil(
+            [&] {
+                const auto &presented = m_watch->presented();
+                if (presented.size() != seen || m_watch->ended() != endedBefore) {
+                    seen = presented.size();
+                    endedBefore = m_watch->ended();
+                    quietSince = m_watch->now();
+                }
+                if (presented.empty())
+                    return false;
+                const AdvanceWatch::Presentation &last = presented.back();
+                const bool still = last.shows == AdvanceWatch::Shows::Still;
+                const bool over = still || last.ended;
+                if (last.row >= lastShown && over)
+                    return true;
+                const double quietMs = (m_watch->now() - quietSince) / 1e6;
+                if ((still && quietMs > stillMs) || quietMs > stallMs) {
+                    if (!still) {
+                        ++stalls;
+                        std::fprintf(stderr, "  stall at row %d\n", last.row);
+                    }
+                    m_watch->markByHand();
+                    next->click();
+                    quietSince = m_watch->now();
+                }
+                return false;
+            },
+            60 * 60 * 1000);
+        toggle->click();
+        return stalls;
+    }
+
+private:
+    QModelIndex recordIndex(int section, int row) const
+    {
+        const QString uin = (section == Section::Video    ? QStringLiteral("V%1")
+                             : section == Section::Audio  ? QStringLiteral("A%1")
+                             : section == Section::Images ? QStringLiteral("I%1")
+                                                          : QStringLiteral("Q%1"))
+                                .arg(section == Section::Questions ? row + 1 : row);
+        QStandardItemModel *model = ui()->model(section);
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->item(r)->data(Role::UIN).toString() == uin)
+                return model->index(r, 0);
+        }
+        return {};
+    }
+    static qint64 timeStr2MlSecUs(const QModelIndex &index)
+    {
+        return timeStr2MlSec(index.data(Role::TimeIn).toString()) * 1000;
+    }
+    // A collection record travels the way a drag from the library carries it.
+    std::unique_ptr<QStandardItem> record(int section, int row) const
+    {
+        const std::unique_ptr<QMimeData> data(ui()->model(section)->mimeData({recordIndex(section, row)}));
+        std::vector<std::unique_ptr<QStandardItem>> records = ScnsModelClass::records(data.get());
+        return std::move(records.front());
+    }
+
+    std::unique_ptr<QStandardItem> make(const SlotPlan &slot) const
+    {
+        const QString media = m_dir + QStringLiteral("/media/");
+        std::unique_ptr<QStandardItem> item;
+        switch (slot.what) {
+        case SlotPlan::Video:
+            return record(Section::Video, slot.row);
+        case SlotPlan::Audio:
+            return record(Section::Audio, slot.row);
+        case SlotPlan::Image:
+            return record(Section::Images, slot.row);
+        case SlotPlan::Question:
+            return record(Section::Questions, 0);
+        case SlotPlan::Clip:
+        case SlotPlan::Tone:
+        case SlotPlan::Missing:
+            item = SlotBuilder::fileSlot(media + (slot.what == SlotPlan::Clip   ? QStringLiteral("clip.mp4")
+                                                  : slot.what == SlotPlan::Tone ? QStringLiteral("tone.mp3")
+                                                                                : QStringLiteral("gone.mp4")),
+                                         slot.what == SlotPlan::Tone ? Kind::AudioFragment
+                                                                     : Kind::VideoFragment);
+            // What the duration probe gives a 1.5 s file; a missing one has none.
+            SlotBuilder::setDuration(item.get(), slot.what == SlotPlan::Missing ? QStringLiteral("0:00:00")
+                                                                                : QStringLiteral("0:00:01"));
+            return item;
+        case SlotPlan::Picture:
+            return SlotBuilder::fileSlot(media + QStringLiteral("picture.png"), Kind::Image);
+        case SlotPlan::Title:
+            return SlotBuilder::titleSlot(QString::fromUtf8("Перемена"), QStringLiteral("t%1").arg(slot.row));
+        }
+        return item;
+    }
+
+    QString m_dir;
+    LoventaApp m_app;
+    bool m_ok = false;
+    std::unique_ptr<AdvanceWatch> m_watch;
+};
+
+} // namespace
+
+namespace {
+
+struct Figures
+{
+    std::vector<double> gaps;
+    int byPosition = 0;
+};
+
+// What a chain's advances took: the gaps into a film fragment after a slot that counts.
+void addGaps(Window &window, const std::vector<SlotPlan> &plan,
+             const std::function<bool(const SlotPlan &)> &counted, Figures &figures)
+{
+    window.build(plan);
+    window.play(int(plan.size()) - 1);
+    const auto &presented = window.watch().presented();
+    for (const AdvanceWatch::Gap &gap : window.watch().gaps()) {
+        const AdvanceWatch::Presentation &before = presented.at(gap.at - 1);
+        if (!counted(plan.at(size_t(before.row))) ||
+            presented.at(gap.at).shows != AdvanceWatch::Shows::Picture)
+            continue;
+        figures.gaps.push_back(gap.ms);
+        figures.byPosition += before.byPosition;
+    }
+}
+
+void floorLine(const char *what, const std::vector<double> &starts)
+{
+    std::printf("  %-34s n %2zu  p50 %7.1f ms  p95 %7.1f ms\n", what, starts.size(),
+                bench::percentile(starts, 0.5), bench::percentile(starts, 0.95));
+}
+
+void gapLine(const char *what, const Figures &figures, const std::vector<double> &floor)
+{
+    const double p95 = bench::percentile(figures.gaps, 0.95);
+    const double goal = bench::percentile(floor, 0.95) + frameMs;
+    std::printf("  %-34s n %2zu  p50 %7.1f ms  p95 %7.1f ms   goal p95 <= %7.1f ms  %s", what,
+                figures.gaps.size(), bench::percentile(figures.gaps, 0.5), p95, goal,
+                p95 <= goal ? "met" : "MISSED");
+    if (figures.byPosition)
+        std::printf(", %d ended by position", figures.byPosition);
+    std::printf("\n");
+}
+
+// The library rows of the same-film and another-film chains.
+int sameFilmRow(int i)
+{
+    return i * 14 % videoRows;
+}
+int otherFilmRow(int i)
+{
+    return i * 5 % videoRows;
+}
+
+// Starts of the fragments at rows first, first + 1, ... of rowOf by double-click; the first
+// follows whatever played before and only sets the scene.
+void addStarts(Window &window, const std::function<int(int)> &rowOf, int first, int count,
+               std::vector<double> &starts)
+{
+    for (int i = first - 1; i < first + count; ++i) {
+        const double ms = window.startFromLibrary(rowOf(i));
+        if (i >= first)
+            starts.push_back(ms);
+    }
+}
+
+// The floors and the chains take turns, a few of each per round, so that a machine busy for a
+// while weighs on both alike.
+void runGaps(Window &window)
+{
+    constexpr int rounds = 3;
+    constexpr int perRound = 7;
+    std::vector<double> sameFloor, otherFloor;
+    Figures same, other, afterSound, afterFile;
+    const auto any = [](const SlotPlan &) { return true; };
+    const auto sound = [](const SlotPlan &s) {
+        return s.what == SlotPlan::Audio || s.what == SlotPlan::Tone;
+    };
+    const auto file = [](const SlotPlan &s) { return s.what == SlotPlan::Clip; };
+    for (int round = 0; round < rounds; ++round) {
+        std::fprintf(stderr, "round %d of %d...\n", round + 1, rounds);
+        const int first = 1 + round * perRound;
+        addStarts(window, sameFilmRow, first, perRound, sameFloor);
+        std::vector<SlotPlan> plan;
+        for (int i = first - 1; i < first + perRound; ++i)
+            plan.push_back({SlotPlan::Video, sameFilmRow(i)});
+        addGaps(window, plan, any, same);
+
+        addStarts(window, otherFilmRow, first, perRound, otherFloor);
+        plan.clear();
+        for (int i = first - 1; i < first + perRound; ++i)
+            plan.push_back({SlotPlan::Video, otherFilmRow(i)});
+        addGaps(window, plan, any, other);
+
+        plan.clear();
+        for (int i = first; i < first + perRound; ++i) {
+            // Collection sounds and sound files in turn.
+            plan.push_back(i % 2 ? SlotPlan{SlotPlan::Tone} : SlotPlan{SlotPlan::Audio, i / 2 % audioRows});
+            plan.push_back({SlotPlan::Video, otherFilmRow(i)});
+        }
+        addGaps(window, plan, sound, afterSound);
+
+        plan.clear();
+        for (int i = first; i < first + perRound; ++i) {
+            plan.push_back({SlotPlan::Clip});
+            plan.push_back({SlotPlan::Video, otherFilmRow(i)});
+        }
+        addGaps(window, plan, file, afterFile);
+    }
+    std::printf(
+        "Floors: a single fragment, double-click in the library to its first frame at or past the in\n"
+        "point on screen (1080p H.264 25 fps, key frame every 5 s, B-frames; warm), the fragment\n"
+        "before it played to its end; the same fragments as the chains below:\n");
+    floorLine("after one of the same film", sameFloor);
+    floorLine("after one of another film", otherFloor);
+    std::printf(
+        "Automatic advance, the out point of slot n to the first frame of slot n+1 on screen; goal:\n"
+        "the floor's p95 plus one frame (%.0f ms), the floor after one of the same film for the first\n"
+        "line, after one of another film for the others, where another file opens too:\n",
+        frameMs);
+    gapLine("next fragment of the same film", same, sameFloor);
+    gapLine("next fragment of another film", other, otherFloor);
+    gapLine("a film after a sound", afterSound, otherFloor);
+    gapLine("a collection fragment after a file", afterFile, otherFloor);
+    std::fflush(stdout);
+}
+
+// A scenario of count mixed slots, the first and the last a collection fragment; runs of up to
+// six hidden slots and single slots whose file is missing.
+std::vector<SlotPlan> soakPlan(int count)
+{
+    QRandomGenerator random(20261214);
+    std::vector<SlotPlan> plan;
+    plan.push_back({SlotPlan::Video, 0});
+    while (int(plan.size()) < count - 1) {
+        const int pick = int(random.bounded(100));
+        SlotPlan slot{SlotPlan::Video, int(random.bounded(videoRows))};
+        if (pick >= 52 && pick < 60)
+            slot = {SlotPlan::Clip};
+        else if (pick < 64)
+            slot = {SlotPlan::Tone};
+        else if (pick < 70)
+            slot = {SlotPlan::Audio, int(random.bounded(audioRows))};
+        else if (pick < 72)
+            slot = {SlotPlan::Image, int(random.bounded(2))};
+        else if (pick < 74)
+            slot = {SlotPlan::Picture};
+        else if (pick < 76)
+            slot = {SlotPlan::Title, int(plan.size())};
+        else if (pick < 77)
+            slot = {SlotPlan::Question};
+        else if (pick < 80)
+            slot = {SlotPlan::Missing};
+        if (pick >= 80 && pick < 90) {
+            // A run of hidden slots of any kind.
+            const int run = 1 + int(random.bounded(6));
+            for (int i = 0; i < run && int(plan.size()) < count - 1; ++i) {
+                SlotPlan hidden{i % 2 ? SlotPlan::Tone : SlotPlan::Video, int(random.bounded(videoRows))};
+                hidden.hidden = true;
+                plan.push_back(hidden);
+            }
+            continue;
+        }
+        plan.push_back(slot);
+    }
+    plan.push_back({SlotPlan::Video, videoRows - 1});
+    return plan;
+}
+
+void runSoak(Window &window, int count)
+{
+    const std::vector<SlotPlan> plan = soakPlan(count);
+    std::vector<int> expected;
+    int hidden = 0, missing = 0, stills = 0;
+    for (size_t row = 0; row < plan.size(); ++row) {
+        const SlotPlan &slot = plan.at(row);
+        hidden += slot.hidden;
+        missing += slot.what == SlotPlan::Missing;
+        if (slot.hidden || slot.what == SlotPlan::Missing)
+            continue;
+        expected.push_back(int(row));
+        stills += slot.what == SlotPlan::Image || slot.what == SlotPlan::Picture ||
+                  slot.what == SlotPlan::Title || slot.what == SlotPlan::Question;
+    }
+    std::fprintf(stderr, "soak of %d slots...\n", count);
+    window.build(plan);
+    QElapsedTimer wall;
+    wall.start();
+    const int stalls = window.play(int(plan.size()) - 1);
+    const double seconds = wall.elapsed() / 1000.0;
+
+    const auto &presented = window.watch().presented();
+    std::map<int, int> times;
+    std::vector<int> order;
+    int advances = 0;
+    for (const AdvanceWatch::Presentation &p : presented) {
+        ++times[p.row];
+        order.push_back(p.row);
+        advances += !p.byHand;
+    }
+    int skipped = 0, twice = 0, unwanted = 0;
+    for (int row : expected) {
+        skipped += times.count(row) == 0;
+        twice += times.count(row) && times.at(row) > 1;
+    }
+    for (const auto &seen : times) {
+        const SlotPlan &slot = plan.at(size_t(seen.first));
+        unwanted += slot.hidden || slot.what == SlotPlan::Missing;
+    }
+    const bool inOrder = std::is_sorted(order.begin(), order.end());
+    double longest = 0;
+    int longestAt = -1;
+    for (const AdvanceWatch::Gap &gap : window.watch().gaps()) {
+        if (gap.ms > longest) {
+            longest = gap.ms;
+            longestAt = presented.at(gap.at).row;
+        }
+    }
+    std::printf(
+        "Soak: %d slots (%zu to present, %d stills stepped past by hand, %d hidden, %d with a missing\n"
+        "file) played by themselves in %.0f s:\n"
+        "  skipped %d   presented twice %d   hidden or missing presented %d   in order %s   stalls %d\n"
+        "  (goal: 0, 0, 0, yes, 0)\n"
+        "  advances %d, longest gap %.1f ms (into row %d)\n",
+        count, expected.size(), stills, hidden, missing, seconds, skipped, twice, unwanted,
+        inOrder ? "yes" : "NO", stalls, advances, longest, longestAt);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    bench::headless();
+    if (qEnvironmentVariableIsEmpty("LOVENTA_REMOTE_PORT"))
+        qputenv("LOVENTA_REMOTE_PORT", "0");
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("loventa-bench"));
+    // A missing-file message would be a fault here; it is answered and counted.
+    int messages = 0;
+    MessageSeam::setAnswerer([&messages](const MessageRequest &request) {
+        ++messages;
+        std::fprintf(stderr, "  message: %s\n", qPrintable(request.text));
+        return QMessageBox::Ignore;
+    });
+
+    QString only;
+    QString mediaDir;
+    int soakCount = 240;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == QLatin1String("--only"))
+            only = args.at(i + 1);
+        else if (args.at(i) == QLatin1String("--media"))
+            mediaDir = args.at(i + 1);
+        else if (args.at(i) == QLatin1String("--slots"))
+            soakCount = qMax(3, args.at(i + 1).toInt());
+    }
+    QTemporaryDir temporary;
+    const QString dir = mediaDir.isEmpty() ? temporary.path() : mediaDir;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir + QStringLiteral("/config")));
+    QSettings().clear();
+    if (!QFileInfo::exists(dir + QStringLiteral("/app/dbs/advance.db")) &&
+        (!haveFfmpeg() || !makeMedia(dir))) {
+        std::fprintf(stderr, "bench_advance: cannot make the media (ffmpeg is needed)\n");
+        return 1;
+    }
+    Window window(dir);
+    if (!window.ok()) {
+        std::fprintf(stderr, "bench_advance: the program did not start\n");
+        return 1;
+    }
+    std::printf("(2 shared cores under other builds: the figures are noisy)\n");
+    if (only.isEmpty() || only == QLatin1String("gaps"))
+        runGaps(window);
+    if (only.isEmpty() || only == QLatin1String("soak"))
+        runSoak(window, soakCount);
+    std::printf("Messages shown: %d (goal 0)\n", messages);
+    return 0;
+}
