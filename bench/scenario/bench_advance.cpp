@@ -359,7 +359,16 @@ namespace {
 struct Figures
 {
     std::vector<double> gaps;
+    // The gap into each library row, to set beside the start of the same fragment.
+    std::map<int, double> byRow;
     int byPosition = 0;
+};
+
+// Double-click starts, and the start of each library row.
+struct Floor
+{
+    std::vector<double> starts;
+    std::map<int, double> byRow;
 };
 
 // What a chain's advances took: the gaps into a film fragment after a slot that counts.
@@ -375,6 +384,7 @@ void addGaps(Window &window, const std::vector<SlotPlan> &plan,
             presented.at(gap.at).shows != AdvanceWatch::Shows::Picture)
             continue;
         figures.gaps.push_back(gap.ms);
+        figures.byRow[plan.at(size_t(presented.at(gap.at).row)).row] = gap.ms;
         figures.byPosition += before.byPosition;
     }
 }
@@ -385,13 +395,19 @@ void floorLine(const char *what, const std::vector<double> &starts)
                 bench::percentile(starts, 0.5), bench::percentile(starts, 0.95));
 }
 
-void gapLine(const char *what, const Figures &figures, const std::vector<double> &floor)
+void gapLine(const char *what, const Figures &figures, const Floor &floor)
 {
     const double p95 = bench::percentile(figures.gaps, 0.95);
-    const double goal = bench::percentile(floor, 0.95) + frameMs;
-    std::printf("  %-34s n %2zu  p50 %7.1f ms  p95 %7.1f ms   goal p95 <= %7.1f ms  %s", what,
-                figures.gaps.size(), bench::percentile(figures.gaps, 0.5), p95, goal,
-                p95 <= goal ? "met" : "MISSED");
+    const double goal = bench::percentile(floor.starts, 0.95) + frameMs;
+    // Gap minus start of the same fragment: what the advance adds, with less of the machine's noise.
+    std::vector<double> added;
+    for (const auto &gap : figures.byRow) {
+        if (floor.byRow.count(gap.first))
+            added.push_back(gap.second - floor.byRow.at(gap.first));
+    }
+    std::printf("  %-34s n %2zu  p50 %7.1f ms  p95 %7.1f ms   goal p95 <= %7.1f ms  %-6s  paired %+6.1f ms",
+                what, figures.gaps.size(), bench::percentile(figures.gaps, 0.5), p95, goal,
+                p95 <= goal ? "met" : "MISSED", bench::percentile(added, 0.5));
     if (figures.byPosition)
         std::printf(", %d ended by position", figures.byPosition);
     std::printf("\n");
@@ -409,13 +425,14 @@ int otherFilmRow(int i)
 
 // Starts of the fragments at rows first, first + 1, ... of rowOf by double-click; the first
 // follows whatever played before and only sets the scene.
-void addStarts(Window &window, const std::function<int(int)> &rowOf, int first, int count,
-               std::vector<double> &starts)
+void addStarts(Window &window, const std::function<int(int)> &rowOf, int first, int count, Floor &floor)
 {
     for (int i = first - 1; i < first + count; ++i) {
         const double ms = window.startFromLibrary(rowOf(i));
-        if (i >= first)
-            starts.push_back(ms);
+        if (i < first)
+            continue;
+        floor.starts.push_back(ms);
+        floor.byRow[rowOf(i)] = ms;
     }
 }
 
@@ -425,7 +442,7 @@ void runGaps(Window &window)
 {
     constexpr int rounds = 3;
     constexpr int perRound = 7;
-    std::vector<double> sameFloor, otherFloor;
+    Floor sameFloor, otherFloor;
     Figures same, other, afterSound, afterFile;
     const auto any = [](const SlotPlan &) { return true; };
     const auto sound = [](const SlotPlan &s) {
@@ -466,12 +483,13 @@ void runGaps(Window &window)
         "Floors: a single fragment, double-click in the library to its first frame at or past the in\n"
         "point on screen (1080p H.264 25 fps, key frame every 5 s, B-frames; warm), the fragment\n"
         "before it played to its end; the same fragments as the chains below:\n");
-    floorLine("after one of the same film", sameFloor);
-    floorLine("after one of another film", otherFloor);
+    floorLine("after one of the same film", sameFloor.starts);
+    floorLine("after one of another film", otherFloor.starts);
     std::printf(
         "Automatic advance, the out point of slot n to the first frame of slot n+1 on screen; goal:\n"
         "the floor's p95 plus one frame (%.0f ms), the floor after one of the same film for the first\n"
-        "line, after one of another film for the others, where another file opens too:\n",
+        "line, after one of another film for the others, where another file opens too; paired: the\n"
+        "median of each gap less the start of the same fragment:\n",
         frameMs);
     gapLine("next fragment of the same film", same, sameFloor);
     gapLine("next fragment of another film", other, otherFloor);
