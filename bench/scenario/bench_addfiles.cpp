@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "bareprobe.h"
 #include "common/messageseam.h"
 #include "scenario/qscnslistviewclass.h"
 #include "scenario/scnseditor.h"
@@ -57,30 +58,6 @@ bool makeFilms(const QString &dir, QStringList *paths)
         *paths << path;
     }
     return true;
-}
-
-// One player, one file after another, as a plain program would read the lengths.
-double bareSequential(const QStringList &paths)
-{
-    QElapsedTimer clock;
-    clock.start();
-    for (const QString &path : paths) {
-        QMediaPlayer player;
-        QEventLoop loop;
-        QObject::connect(&player, &QMediaPlayer::durationChanged, &loop, [&loop](qint64 d) {
-            if (d > 0)
-                loop.quit();
-        });
-        QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop,
-                         [&loop](QMediaPlayer::MediaStatus s) {
-                             if (s >= QMediaPlayer::LoadedMedia)
-                                 loop.quit();
-                         });
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        player.setMedia(QUrl::fromLocalFile(path));
-        loop.exec();
-    }
-    return clock.nsecsElapsed() / 1e6;
 }
 
 // The longest gap between two ticks of a 2 ms timer: how long the window could not answer. On a
@@ -171,8 +148,6 @@ template <typename Add> Figures measure(LoventaApp &app, Add add)
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Whatever else runs on the machine, this copy's remote control takes any free port.
-    qputenv("LOVENTA_REMOTE_PORT", "0");
     // Whatever else runs on the machine, the bench's own copy takes any free port.
     qputenv("LOVENTA_REMOTE_PORT", "0");
     if (qEnvironmentVariableIsEmpty("GST_PLUGIN_FEATURE_RANK"))
@@ -209,8 +184,8 @@ int main(int argc, char *argv[])
     MessageSeam::setFileAnswerer([&films](const FileRequest &) { return films; });
 
     // Warm the back-end's plugins once, so that neither side pays for loading them.
-    bareSequential(films.mid(0, 2));
-    const double bare = bareSequential(films);
+    bench::bareSequential(films.mid(0, 2));
+    const double bare = bench::bareSequential(films);
     const Figures dialog = measure(app, [&app] { app.ui()->ScnsView->addContent(1); });
     const Figures dropped = measure(app, [&app, &films] {
         QMimeData data;

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "bareprobe.h"
 #include "collectionfixture.h"
 #include "common/messageseam.h"
 #include "mediafixture.h"
@@ -35,24 +36,6 @@ constexpr double speedupFloor = 5;
 double msSince(const QElapsedTimer &clock)
 {
     return clock.nsecsElapsed() / 1e6;
-}
-
-double bareSequential(const QStringList &paths)
-{
-    QElapsedTimer clock;
-    clock.start();
-    for (const QString &path : paths) {
-        QMediaPlayer player;
-        QEventLoop loop;
-        QObject::connect(&player, &QMediaPlayer::durationChanged, &loop, [&loop](qint64 d) {
-            if (d > 0)
-                loop.quit();
-        });
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        player.setMedia(QUrl::fromLocalFile(path));
-        loop.exec();
-    }
-    return msSince(clock);
 }
 
 bool allKnown(ScnsModelClass *model)
@@ -123,8 +106,9 @@ int main(int argc, char *argv[])
         return 1;
 
     // Warm the back-end's plugins once, so that neither side pays for loading them.
-    bareSequential(paths.mid(0, 2));
-    const double sequential = bareSequential(paths.mid(0, sequentialSample)) * fileCount / sequentialSample;
+    bench::bareSequential(paths.mid(0, 2));
+    const double sequential =
+        bench::bareSequential(paths.mid(0, sequentialSample)) * fileCount / sequentialSample;
 
     ScnsPane *pane = app.ui()->scenario();
     clock.restart();
