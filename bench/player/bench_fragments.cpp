@@ -360,7 +360,7 @@ int main(int argc, char *argv[])
     const QString dir = mediaDir.isEmpty() ? temporary.path() : mediaDir;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir + QStringLiteral("/config")));
     QSettings().clear();
-    if (!QFileInfo::exists(dir + QStringLiteral("/app/dbs/bench.db")) && (!haveFfmpeg() || !makeMedia(dir))) {
+    if (!QFileInfo::exists(dir + QStringLiteral("/app/dbs/bench.db")) && !makeMedia(dir)) {
         std::fprintf(stderr, "bench_fragments: cannot make the media (ffmpeg is needed)\n");
         return 1;
     }

@@ -82,8 +82,8 @@ int main(int argc, char *argv[])
     MessageSeam::setAnswerer([](const MessageRequest &) { return QMessageBox::Ok; });
 
     const QString appDir = dir.filePath(QStringLiteral("app"));
-    if (!haveFfmpeg() || !QDir().mkpath(appDir + QStringLiteral("/dbs")) || !linkDataFiles(appDir)) {
-        std::fprintf(stderr, "bench_sound: cannot set up (ffmpeg is needed)\n");
+    if (!QDir().mkpath(appDir + QStringLiteral("/dbs")) || !linkDataFiles(appDir)) {
+        std::fprintf(stderr, "bench_sound: cannot set up\n");
         return 1;
     }
     // 320 kbit/s: 25 s of sound make 1 MB.

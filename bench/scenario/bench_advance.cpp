@@ -633,8 +633,7 @@ int main(int argc, char *argv[])
     const QString dir = mediaDir.isEmpty() ? temporary.path() : mediaDir;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir + QStringLiteral("/config")));
     QSettings().clear();
-    if (!QFileInfo::exists(dir + QStringLiteral("/app/dbs/advance.db")) &&
-        (!haveFfmpeg() || !makeMedia(dir))) {
+    if (!QFileInfo::exists(dir + QStringLiteral("/app/dbs/advance.db")) && !makeMedia(dir)) {
         std::fprintf(stderr, "bench_advance: cannot make the media (ffmpeg is needed)\n");
         return 1;
     }

@@ -64,7 +64,7 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     QDir(dir.path()).mkdir(QStringLiteral("media"));
     const QString first = dir.filePath(QStringLiteral("media/clip0000.mp4"));
-    if (!makeMedia(first, 2.5)) {
+    if (!makeMedia(first, 2.5).isEmpty()) {
         std::fprintf(stderr, "bench_scnsopen: ffmpeg could not make the clip\n");
         return 1;
     }

@@ -7,10 +7,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
+#include "mediafixture.h"
 #include "store/collectionwriter.h"
 #include "store/newdb_orm.h"
 
@@ -51,29 +49,43 @@ QString writeCollection(const QString &path, const FixtureCollection &c)
     return QString();
 }
 
-bool makeFilm(const QString &path)
+FixtureCollection natureCollection()
 {
-    // Encoding costs far more than copying, so one film serves the whole run. Its folder goes
-    // with the process.
-    static QTemporaryDir folder;
-    static QString made;
-    if (made.isEmpty()) {
-        const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-        if (ffmpeg.isEmpty())
-            qFatal("ffmpeg is needed to make the film fixtures; install the ffmpeg package");
-        const QString out = folder.filePath(QStringLiteral("film.mp4"));
-        QProcess p;
-        p.start(ffmpeg, {QStringLiteral("-y"), QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
-                         QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                         QStringLiteral("-i"), QStringLiteral("testsrc=duration=2:size=160x120:rate=10"),
-                         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), out});
-        if (!folder.isValid() || !p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit ||
-            p.exitCode() != 0)
-            qFatal("ffmpeg could not make the film fixture: %s", p.readAllStandardError().constData());
-        made = out;
-    }
-    QFile::remove(path);
-    return QFile::copy(made, path);
+    FixtureCollection c;
+    c.product.Uin = QStringLiteral("U1");
+    c.product.Name = QString::fromUtf8("Природа");
+    c.product.Series = QString::fromUtf8("Окружающий мир");
+    c.product.Info = QString::fromUtf8("<p>Описание</p>");
+    c.films = {
+        {QStringLiteral("F1"), QString::fromUtf8("Лес"), {}, {}, {}, {}, QStringLiteral("0:00:02"), {}, {}},
+        {QStringLiteral("F2"), QString::fromUtf8("Река"), {}, {}, {}, {}, QStringLiteral("0:00:02"), {}, {}}};
+    c.filmFiles = QStringList{QStringLiteral("F1")};
+    c.videos = {{QStringLiteral("V1"), QStringLiteral("F1"), QString::fromUtf8("Кошка и собака"),
+                 QStringLiteral("0:00:00"), QStringLiteral("0:00:01"), QStringLiteral("0:00:01"),
+                 picture(300, 200, "PNG", Qt::red), QString::fromUtf8("Кошка")},
+                {QStringLiteral("V2"),
+                 QStringLiteral("F1"),
+                 QString::fromUtf8("Белка"),
+                 QStringLiteral("0:00:01"),
+                 QStringLiteral("0:00:02"),
+                 QStringLiteral("0:00:01"),
+                 {},
+                 {}},
+                {QStringLiteral("V3"),
+                 QStringLiteral("F2"),
+                 QString::fromUtf8("Бобр"),
+                 QStringLiteral("0:00:00"),
+                 QStringLiteral("0:00:01"),
+                 QStringLiteral("0:00:01"),
+                 {},
+                 {}}};
+    c.images = {{QStringLiteral("I1"), QString::fromUtf8("Берёза"), picture(40, 30, "PNG", Qt::green)}};
+    c.texts = {{QStringLiteral("T1"), QString::fromUtf8("<b>Глава 1</b>"), {}, {}}};
+    c.quizzes = {{QStringLiteral("Q1"), QString::fromUtf8("Кто живёт в лесу?"),
+                  QString::fromUtf8("Лиса\nКит"), QString::fromUtf8("Лиса"), 0},
+                 {QStringLiteral("Q2"), QString::fromUtf8("Скрытый"), QString::fromUtf8("а\nб"),
+                  QString::fromUtf8("а"), -1}};
+    return c;
 }
 
 bool linkDataFiles(const QString &dir)

@@ -8,7 +8,7 @@
 #include "store/collectionrows.h"
 
 // Fixtures the tests make themselves: real collection files written through the store's own
-// writer, pictures and film files.
+// writer (with film files made by the media fixture), and pictures.
 struct FixtureCollection
 {
     ProductRow product;
@@ -25,10 +25,11 @@ struct FixtureCollection
 // Writes the collection to path; returns an empty text or the reason it failed.
 QString writeCollection(const QString &path, const FixtureCollection &collection);
 
-// A small real mp4 at path. ffmpeg encodes it once per test run into a temporary folder of its
-// own and it is copied from there. ffmpeg is part of the set-up: without it the run stops with
-// a message rather than quietly testing less. Returns false when the copy fails.
-bool makeFilm(const QString &path);
+// The collection the window tests open: "Природа" (U1) of the series "Окружающий мир", with
+// content of every kind. The fragments "Кошка и собака" (with captions) and "Белка" cut the film
+// "Лес", whose file is made; the fragment "Бобр" cuts the film "Река", whose file is not. Then the
+// picture "Берёза", a title and two questions, the second kept out of the library.
+FixtureCollection natureCollection();
 
 // Writes bytes to path, making the folders above it; false when that fails.
 bool writeFixtureFile(const QString &path, const QByteArray &bytes);

@@ -1,9 +1,33 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
-// Real media files made by ffmpeg from its test sources, for the tests that hand files to the
-// media back-end. The container and codecs follow the extension of path: a picture with no
-// sound for video containers, a tone for sound files. ffmpeg is part of the set-up: without it
-// the run stops with a message. False, with ffmpeg's complaint, when it could not make the file.
-bool makeMedia(const QString &path, double seconds);
+// Real media files made by ffmpeg from its test sources, for the tests and benchmarks that hand
+// files to the media back-end. ffmpeg is part of the set-up (scripts/setup.sh installs it): without
+// it the run stops with a message rather than quietly testing less. Each function returns an empty
+// text, or why ffmpeg could not make the file.
+
+// The container and codecs follow the extension of path: a picture with no sound for video
+// containers, a tone for sound files.
+QString makeMedia(const QString &path, double seconds);
+
+// An H.264 film with a moving test picture, and a tone unless sound is off.
+struct FilmSpec
+{
+    int fps = 25;
+    double seconds = 2;
+    QSize size{160, 120};
+    int bFrames = 2;      // B-frames between references
+    int keyInterval = 25; // frames between key frames
+    bool sound = true;
+    QString preset = QStringLiteral("veryfast");
+};
+QString makeTestFilm(const QString &path, const FilmSpec &spec);
+
+// Seconds of a tone as MP3 at the given bit rate (kbit/s).
+QString makeTestSound(const QString &path, double seconds, int kbps = 96);
+
+// A small real mp4 at path: encoded once per test run into a temporary folder of its own and
+// copied from there, since encoding costs far more than copying. False when the copy fails.
+bool makeFilm(const QString &path);

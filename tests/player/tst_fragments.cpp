@@ -62,8 +62,6 @@ private:
 
 void TestFragments::initTestCase()
 {
-    if (!haveFfmpeg())
-        QSKIP("ffmpeg is needed to make the films");
     QVERIFY(m_dir.isValid());
     // One media player for the whole run, as the program has.
     m_window = new QWidget;

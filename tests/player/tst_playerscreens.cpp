@@ -274,8 +274,6 @@ void TestPlayerScreens::mainWindowFullScreen()
 
 void TestPlayerScreens::videoFitsTheView()
 {
-    if (!haveFfmpeg())
-        QSKIP("ffmpeg is needed to make the film");
     QTemporaryDir dir;
     const QString film = dir.filePath(QStringLiteral("wide.mp4"));
     FilmSpec spec;

@@ -64,8 +64,6 @@ private:
 
 void TestPlayerWindow::initTestCase()
 {
-    if (!haveFfmpeg())
-        QSKIP("ffmpeg is needed to make the film");
     QCoreApplication::setApplicationName(QStringLiteral("Ловента"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("Tarvinel"));
     QSettings().clear();

@@ -95,8 +95,6 @@ private:
 
 void TestPlayItem::initTestCase()
 {
-    if (!haveFfmpeg())
-        QSKIP("ffmpeg is needed to make the media");
     QVERIFY(m_dir.isValid());
     m_film = m_dir.filePath(QStringLiteral("lesson.mp4"));
     FilmSpec spec;

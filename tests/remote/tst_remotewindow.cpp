@@ -185,8 +185,8 @@ void TestRemoteWindow::initTestCase()
     QCoreApplication::setOrganizationDomain(QStringLiteral("Tarvinel"));
     qputenv("LOVENTA_REMOTE_PORT", "0");
     // Long enough that a fragment still plays while a row's commands arrive on a busy machine.
-    QVERIFY(makeMedia(m_media.filePath(QStringLiteral("film.mp4")), 12));
-    QVERIFY(makeMedia(m_media.filePath(QStringLiteral("clip.mp4")), 2.5));
+    QCOMPARE(makeMedia(m_media.filePath(QStringLiteral("film.mp4")), 12), QString());
+    QCOMPARE(makeMedia(m_media.filePath(QStringLiteral("clip.mp4")), 2.5), QString());
 }
 
 void TestRemoteWindow::init()

@@ -33,7 +33,7 @@ void TestDurationProbe::initTestCase()
     const std::pair<const char *, double> media[] = {
         {"clip.WEBM", 2.5}, {"a.ts", 5.5}, {"film.mp4", 2.5}, {"song.mp3", 2.5}, {"tone.wav", 2.5}};
     for (const auto &file : media) {
-        QVERIFY(makeMedia(m_dir.filePath(QString::fromLatin1(file.first)), file.second));
+        QCOMPARE(makeMedia(m_dir.filePath(QString::fromLatin1(file.first)), file.second), QString());
     }
     QFile text(m_dir.filePath(QStringLiteral("fake.mp4")));
     QVERIFY(text.open(QIODevice::WriteOnly));

@@ -67,7 +67,7 @@ void TestMediaHeader::sameAsTheBackEnd()
     QFETCH(QString, name);
     QFETCH(bool, stated);
     const QString path = m_dir.filePath(name);
-    QVERIFY(makeMedia(path, 3.5));
+    QCOMPARE(makeMedia(path, 3.5), QString());
     const std::optional<qint64> header = MediaHeader::durationMs(path);
     QCOMPARE(header.has_value(), stated);
     if (!stated)

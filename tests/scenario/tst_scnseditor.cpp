@@ -336,7 +336,7 @@ void TestScnsEditor::durationFillsIn()
     QTemporaryDir dir;
     // A container whose length only the back-end tells (an MP4 states its own at once).
     const QString film = dir.filePath(QStringLiteral("film.mkv"));
-    QVERIFY(makeMedia(film, 3));
+    QCOMPARE(makeMedia(film, 3), QString());
     m_editor->probe()->setTimeout(120000);
     {
         auto operation = m_editor->begin();

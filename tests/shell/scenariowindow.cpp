@@ -21,36 +21,6 @@
 #include "shell/mainui.h"
 #include "windowfixture.h"
 
-namespace {
-
-FixtureCollection lessonCollection()
-{
-    FixtureCollection c;
-    c.product.Uin = QStringLiteral("U1");
-    c.product.Name = QString::fromUtf8("Природа");
-    c.product.Series = QString::fromUtf8("Окружающий мир");
-    c.films = {
-        {QStringLiteral("F1"), QString::fromUtf8("Лес"), {}, {}, {}, {}, QStringLiteral("0:00:02"), {}, {}}};
-    c.filmFiles = QStringList{QStringLiteral("F1")};
-    c.videos = {{QStringLiteral("V1"), QStringLiteral("F1"), QString::fromUtf8("Кошка и собака"),
-                 QStringLiteral("0:00:00"), QStringLiteral("0:00:01"), QStringLiteral("0:00:01"),
-                 picture(300, 200, "PNG", Qt::red), QString::fromUtf8("Кошка")},
-                {QStringLiteral("V2"),
-                 QStringLiteral("F1"),
-                 QString::fromUtf8("Белка"),
-                 QStringLiteral("0:00:01"),
-                 QStringLiteral("0:00:02"),
-                 QStringLiteral("0:00:01"),
-                 {},
-                 {}}};
-    c.images = {{QStringLiteral("I1"), QString::fromUtf8("Берёза"), picture(40, 30, "PNG", Qt::green)}};
-    c.quizzes = {{QStringLiteral("Q1"), QString::fromUtf8("Кто живёт в лесу?"),
-                  QString::fromUtf8("Лиса\nКит"), QString::fromUtf8("Лиса"), 0}};
-    return c;
-}
-
-} // namespace
-
 ScenarioWindow::ScenarioWindow() = default;
 
 ScenarioWindow::~ScenarioWindow()
@@ -69,14 +39,17 @@ bool ScenarioWindow::start()
     QSettings().sync();
     if (!linkDataFiles(m_dir.path()) || !QDir(m_dir.path()).mkdir(QStringLiteral("dbs")))
         return false;
-    if (!writeCollection(m_dir.filePath(QStringLiteral("dbs/one.db")), lessonCollection()).isEmpty())
+    if (!writeCollection(m_dir.filePath(QStringLiteral("dbs/one.db")), natureCollection()).isEmpty())
         return false;
     QDir(m_dir.path()).mkdir(QStringLiteral("media"));
     const std::pair<const char *, double> media[] = {{"one.mp4", 2.5},   {"two.mp4", 3.5}, {"three.mp4", 1.5},
                                                      {"clip.WEBM", 2.5}, {"a.ts", 5.5},    {"song.mp3", 2.5}};
     for (const auto &made : media) {
-        if (!makeMedia(file(QString::fromLatin1(made.first)), made.second))
+        const QString error = makeMedia(file(QString::fromLatin1(made.first)), made.second);
+        if (!error.isEmpty()) {
+            qWarning("%s", qPrintable(error));
             return false;
+        }
     }
     reset();
     m_app = std::make_unique<LoventaApp>(nullptr, m_dir.path());

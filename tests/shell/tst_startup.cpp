@@ -36,48 +36,6 @@ FixtureCollection collection(const QString &uin, const QString &name, const QStr
     return c;
 }
 
-// A collection with content of every kind: two fragments of a film whose file exists and one of a
-// film whose file does not.
-FixtureCollection richCollection(const QString &uin, const QString &name)
-{
-    FixtureCollection c = collection(uin, name, QStringLiteral("Окружающий мир"));
-    c.films = {
-        {QStringLiteral("F1"), QStringLiteral("Лес"), {}, {}, {}, {}, QStringLiteral("0:00:02"), {}, {}},
-        {QStringLiteral("F2"), QStringLiteral("Река"), {}, {}, {}, {}, QStringLiteral("0:00:02"), {}, {}}};
-    c.filmFiles = QStringList{QStringLiteral("F1")};
-    c.videos = {{QStringLiteral("V1"),
-                 QStringLiteral("F1"),
-                 QStringLiteral("Кошка и собака"),
-                 QStringLiteral("0:00:00"),
-                 QStringLiteral("0:00:01"),
-                 QStringLiteral("0:00:01"),
-                 picture(300, 200, "PNG", Qt::red),
-                 {}},
-                {QStringLiteral("V2"),
-                 QStringLiteral("F1"),
-                 QStringLiteral("Белка"),
-                 QStringLiteral("0:00:01"),
-                 QStringLiteral("0:00:02"),
-                 QStringLiteral("0:00:01"),
-                 {},
-                 {}},
-                {QStringLiteral("V3"),
-                 QStringLiteral("F2"),
-                 QStringLiteral("Бобр"),
-                 QStringLiteral("0:00:00"),
-                 QStringLiteral("0:00:01"),
-                 QStringLiteral("0:00:01"),
-                 {},
-                 {}}};
-    c.images = {{QStringLiteral("I1"), QStringLiteral("Берёза"), picture(40, 30, "PNG", Qt::green)}};
-    c.texts = {{QStringLiteral("T1"), QStringLiteral("<b>Глава 1</b>"), {}, {}}};
-    c.quizzes = {
-        {QStringLiteral("Q1"), QStringLiteral("Кто живёт в лесу?"), QStringLiteral("Лиса\nКит"),
-         QStringLiteral("Лиса"), 0},
-        {QStringLiteral("Q2"), QStringLiteral("Скрытый"), QStringLiteral("а\nб"), QStringLiteral("а"), -1}};
-    return c;
-}
-
 } // namespace
 
 class TestStartup : public QObject
@@ -225,8 +183,7 @@ void TestStartup::noCollection()
 
 void TestStartup::oneCollection()
 {
-    const QString path = addCollection(QStringLiteral("one.db"),
-                                       richCollection(QStringLiteral("U1"), QStringLiteral("Природа")));
+    const QString path = addCollection(QStringLiteral("one.db"), natureCollection());
     QCOMPARE(start(), std::nullopt);
     QVERIFY(m_messages.isEmpty());
     QCOMPARE(m_app->mainWindow()->windowTitle(), QString::fromUtf8("Ловента (версия 4.8): Природа"));
@@ -325,8 +282,10 @@ void TestStartup::duplicateUin()
 
 void TestStartup::brokenCollectionsAreSkipped()
 {
-    const QString good = addCollection(QStringLiteral("good.db"),
-                                       richCollection(QStringLiteral("G"), QStringLiteral("Хорошая")));
+    FixtureCollection goodOne = natureCollection();
+    goodOne.product.Uin = QStringLiteral("G");
+    goodOne.product.Name = QString::fromUtf8("Хорошая");
+    const QString good = addCollection(QStringLiteral("good.db"), goodOne);
     const QString empty = addCollection(QStringLiteral("noproduct.db"), FixtureCollection());
     QFile junk(m_dir->filePath(QStringLiteral("dbs/junk.db")));
     QVERIFY(junk.open(QIODevice::WriteOnly));
@@ -454,7 +413,7 @@ void TestStartup::sectionHeaders()
     QFETCH(QString, title);
     QFETCH(QString, count);
     QFETCH(bool, searchShown);
-    addCollection(QStringLiteral("one.db"), richCollection(QStringLiteral("U1"), QStringLiteral("Природа")));
+    addCollection(QStringLiteral("one.db"), natureCollection());
     QCOMPARE(start(), std::nullopt);
     // Collections stay hidden until their series is chosen.
     QListView *seriesView = m_app->ui()->library()->view(Section::Series);
@@ -473,7 +432,7 @@ void TestStartup::sectionHeaders()
 
 void TestStartup::dragCarriesWholeRecord()
 {
-    addCollection(QStringLiteral("one.db"), richCollection(QStringLiteral("U1"), QStringLiteral("Природа")));
+    addCollection(QStringLiteral("one.db"), natureCollection());
     QCOMPARE(start(), std::nullopt);
     for (int section : {Section::Video, Section::Images, Section::Questions}) {
         QStandardItemModel *source = m_app->ui()->model(section);

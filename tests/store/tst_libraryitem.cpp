@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "collectionfixture.h"
+#include "mediafixture.h"
 #include "store/itemroles.h"
 #include "store/libraryitem.h"
 

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "collectionfixture.h"
+#include "mediafixture.h"
 #include "store/collectionwriter.h"
 #include "store/itemroles.h"
 #include "store/libraryitem.h"
