@@ -39,6 +39,7 @@ private slots:
     void stopRewindsToIn();
     void playPauseGlyphs();
     void muteGlyphs();
+    void endOfMediaPlaysFromIn_data();
     void endOfMediaPlaysFromIn();
     void sliderToEndEndsFragment();
     void soundEndsAtOutPoint();
@@ -196,6 +197,19 @@ void TestFragments::framesStayWithinFragment()
         QCOMPARE(slider->minimum(), int(fragment.in));
         QCOMPARE(slider->maximum(), int(fragment.out));
     }
+
+    // Played again, it runs from its in point and stops at its out point once more.
+    m_painted.clear();
+    QCOMPARE(m_transport->play(), QStringLiteral("Play"));
+    QVERIFY(ended.wait(10000));
+    QVERIFY2(m_painted.size() >= 5, qPrintable(QStringLiteral("%1 frames painted").arg(m_painted.size())));
+    for (qint64 start : qAsConst(m_painted)) {
+        QVERIFY2(start >= fragment.in * 1000 && start < fragment.out * 1000,
+                 qPrintable(QStringLiteral("frame at %1 us painted the second time").arg(start)));
+    }
+    QTRY_COMPARE(m_transport->player()->state(), QMediaPlayer::PausedState);
+    QTRY_COMPARE(m_transport->player()->position(), fragment.in);
+    QCOMPARE(ended.size(), 2);
 }
 
 void TestFragments::stopRewindsToIn()
@@ -239,12 +253,23 @@ void TestFragments::muteGlyphs()
         QCOMPARE(button->text(), QString(QChar(0xF57E)));
 }
 
+void TestFragments::endOfMediaPlaysFromIn_data()
+{
+    QTest::addColumn<qint64>("out");
+    QTest::newRow("no out point") << qint64(0);
+    QTest::newRow("out point at the in point") << qint64(1200);
+    QTest::newRow("out point before the in point") << qint64(700);
+}
+
 void TestFragments::endOfMediaPlaysFromIn()
 {
-    // No out point: the medium plays to its end and rests there.
-    const Fragment fragment{1200, 0, false};
+    // No out point after the in point: the medium plays to its end and rests there.
+    QFETCH(qint64, out);
+    const Fragment fragment{1200, out, false};
+    QSignalSpy ended(m_transport, &Transport::fragmentEnded);
     load(film(25), fragment);
     QTRY_COMPARE_WITH_TIMEOUT(m_transport->player()->mediaStatus(), QMediaPlayer::EndOfMedia, 10000);
+    QCOMPARE(ended.size(), 0);
     m_painted.clear();
     QCOMPARE(m_transport->play(), QStringLiteral("Play"));
     QTRY_VERIFY(m_painted.size() >= 2);

@@ -186,6 +186,8 @@ void TestPlayerScreens::escapeLeavesFullScreen()
     start({firstScreen, secondScreen});
     child<QAbstractButton>("btnFullScreen")->click();
     QVERIFY(m_player->screens()->isPlayerFullScreen());
+    // With a second screen there, the first-screen button still fills the first.
+    QCOMPARE(m_player->screens()->fullScreenGeometry(), firstScreen);
     QTest::keyClick(m_form, Qt::Key_Escape);
     QTRY_VERIFY(!m_player->screens()->isPlayerFullScreen());
     QVERIFY(!pane()->isFloating());
