@@ -68,6 +68,8 @@ void TestDurationProbe::duration_data()
                                               << "0:00:00";
     QTest::newRow("folder") << "folder.mp4"
                             << "0:00:00";
+    QTest::newRow("picture, never handed over") << "picture.png"
+                                                << "0:00:00";
 }
 
 void TestDurationProbe::duration()

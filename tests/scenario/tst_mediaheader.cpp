@@ -29,6 +29,16 @@ QByteArray mvhd(quint32 timescale, quint32 duration)
     return box("mvhd", fields);
 }
 
+// The same at version 1, whose times are 64 bits wide.
+QByteArray mvhd64(quint32 timescale, quint64 duration)
+{
+    QByteArray fields(112, '\0');
+    fields[0] = 1;
+    qToBigEndian<quint32>(timescale, fields.data() + 20);
+    qToBigEndian<quint64>(duration, fields.data() + 24);
+    return box("mvhd", fields);
+}
+
 } // namespace
 
 class TestMediaHeader : public QObject
@@ -83,6 +93,10 @@ void TestMediaHeader::craftedHeaders_data()
     QTest::addColumn<qint64>("duration");
     const QByteArray ftyp = box("ftyp", QByteArray("isom\0\0\0\0", 8));
     QTest::newRow("plain") << ftyp + box("moov", mvhd(1000, 4500)) << qint64(4500);
+    // Two hours in microseconds do not fit in 32 bits.
+    QTest::newRow("version 1, 64-bit times")
+        << ftyp + box("moov", mvhd64(1000000, quint64(7200) * 1000000)) << qint64(7200000);
+    QTest::newRow("version 1, unknown length") << ftyp + box("moov", mvhd64(1000, ~quint64(0))) << qint64(-1);
     QTest::newRow("no movie box") << ftyp + box("mdat", "xxxx") << qint64(-1);
     QTest::newRow("zero time scale") << ftyp + box("moov", mvhd(0, 4500)) << qint64(-1);
     QTest::newRow("unknown length") << ftyp + box("moov", mvhd(1000, 0xFFFFFFFFu)) << qint64(-1);

@@ -115,19 +115,23 @@ void TestScnsPacker::copyLeavesNothingBehind()
     QCOMPARE(taken.readAll(), QByteArray("mine"));
 }
 
-// Packing owns only what lies directly in the media folder and is not in use: sentinels outside
-// it, below it and behind links stay; two files of one name both arrive; a file already packed
-// stays where it is; only media files are carried.
+// Packing owns only what lies directly in the media folder and is not in use, hidden or not:
+// sentinels outside it, below it and behind links stay; files of one name, even one differing only
+// in case, all arrive; a file already packed stays where it is; only media files are carried; a
+// copy that fails after planning leaves its record with the path it had.
 void TestScnsPacker::packTree()
 {
     QTemporaryDir dir;
     const QString t = dir.path();
     QVERIFY(writeFixtureFile(t + QStringLiteral("/m1/a.mp4"), "first a"));
     QVERIFY(writeFixtureFile(t + QStringLiteral("/m2/a.mp4"), "second a"));
+    QVERIFY(writeFixtureFile(t + QStringLiteral("/m3/A.mp4"), "capital A"));
+    QVERIFY(writeFixtureFile(t + QStringLiteral("/m4/d.mp4"), "gone before its copy"));
     QVERIFY(writeFixtureFile(t + QStringLiteral("/outside.mp4"), "outside"));
     QVERIFY(writeFixtureFile(t + QStringLiteral("/note.txt"), "note"));
     QVERIFY(writeFixtureFile(t + QStringLiteral("/lesson/Data/c.png"), "packed before"));
     QVERIFY(writeFixtureFile(t + QStringLiteral("/lesson/Data/stray.mp4"), "stray"));
+    QVERIFY(writeFixtureFile(t + QStringLiteral("/lesson/Data/.stray.mp4.part"), "left by a crash"));
     QVERIFY(writeFixtureFile(t + QStringLiteral("/lesson/Data/sub/keep.mp4"), "below"));
     QVERIFY(QFile::link(t + QStringLiteral("/outside.mp4"), t + QStringLiteral("/lesson/Data/link.mp4")));
     const QString scenario = t + QStringLiteral("/lesson.scns");
@@ -135,24 +139,29 @@ void TestScnsPacker::packTree()
         fileRecord(t + QStringLiteral("/m1/a.mp4"), 1, "a1"),
         fileRecord(t + QStringLiteral("/m2/a.mp4"), 1, "a2"),
         fileRecord(t + QStringLiteral("/m1/a.mp4"), 1, "a1 again"),
+        fileRecord(t + QStringLiteral("/m3/A.mp4"), 1, "A"),
         fileRecord(QStringLiteral("./lesson/Data/c.png"), 3, "c"),
+        fileRecord(t + QStringLiteral("/m4/d.mp4"), 1, "d"),
         fileRecord(t + QStringLiteral("/note.txt"), 3, "note"),
         fileRecord(t + QStringLiteral("/gone.mp4"), 1, "gone"),
         L({Value(0), T("U1"), Value(1), T("V1"), T("collection")}),
     };
     ScnsPacker packer(scenario, records);
     QCOMPARE(packer.prepare(), ScnsPacker::Refusal::None);
-    QCOMPARE(packer.strayFiles(), QStringList{t + QStringLiteral("/lesson/Data/stray.mp4")});
+    QCOMPARE(packer.strayFiles(), (QStringList{t + QStringLiteral("/lesson/Data/.stray.mp4.part"),
+                                               t + QStringLiteral("/lesson/Data/stray.mp4")}));
     QVERIFY(packer.clear().isEmpty());
     packer.plan();
-    QCOMPARE(packer.copies().size(), 2);
+    QCOMPARE(packer.copies().size(), 4);
+    QVERIFY(QFile::remove(t + QStringLiteral("/m4/d.mp4")));
     packer.copyAll();
     QVERIFY(packer.writePacked().ok());
 
     QDir media(t + QStringLiteral("/lesson/Data"));
-    QCOMPARE(media.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
-             (QStringList{QStringLiteral("a.mp4"), QStringLiteral("a_2.mp4"), QStringLiteral("c.png"),
-                          QStringLiteral("link.mp4"), QStringLiteral("sub")}));
+    QCOMPARE(
+        media.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name),
+        (QStringList{QStringLiteral("A_3.mp4"), QStringLiteral("a.mp4"), QStringLiteral("a_2.mp4"),
+                     QStringLiteral("c.png"), QStringLiteral("link.mp4"), QStringLiteral("sub")}));
     QVERIFY(QFileInfo::exists(t + QStringLiteral("/outside.mp4")));
     QVERIFY(QFileInfo::exists(t + QStringLiteral("/lesson/Data/sub/keep.mp4")));
     QVERIFY(QFileInfo::exists(t + QStringLiteral("/m1/a.mp4")));
@@ -163,7 +172,8 @@ void TestScnsPacker::packTree()
     for (const Value &record : packed.value.list())
         paths << record.list()[1].text();
     QCOMPARE(paths, (QStringList{QStringLiteral("./Data/a.mp4"), QStringLiteral("./Data/a_2.mp4"),
-                                 QStringLiteral("./Data/a.mp4"), QStringLiteral("./Data/c.png"),
+                                 QStringLiteral("./Data/a.mp4"), QStringLiteral("./Data/A_3.mp4"),
+                                 QStringLiteral("./Data/c.png"), t + QStringLiteral("/m4/d.mp4"),
                                  t + QStringLiteral("/note.txt"), t + QStringLiteral("/gone.mp4"),
                                  QStringLiteral("U1")}));
     QFile second(t + QStringLiteral("/lesson/Data/a_2.mp4"));
@@ -173,9 +183,12 @@ void TestScnsPacker::packTree()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("packed before"));
     const QVector<ScnsPacker::Unpacked> left = packer.unpacked();
-    QCOMPARE(left.size(), 2);
-    QCOMPARE(left[0].reason, ScnsPacker::Left::NotMedia);
-    QCOMPARE(left[1].reason, ScnsPacker::Left::Missing);
+    QCOMPARE(left.size(), 3);
+    QCOMPARE(left[0].name, QStringLiteral("d"));
+    QCOMPARE(left[0].reason, ScnsPacker::Left::CopyFailed);
+    QVERIFY(!left[0].detail.isEmpty());
+    QCOMPARE(left[1].reason, ScnsPacker::Left::NotMedia);
+    QCOMPARE(left[2].reason, ScnsPacker::Left::Missing);
 
     // Packing again finds nothing of its own to clear: every file there is in use.
     ScnsPacker again(t + QStringLiteral("/lesson/lesson.scns"), packed.value.list());

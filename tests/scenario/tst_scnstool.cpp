@@ -117,6 +117,9 @@ void TestScnsTool::dumpOfUnreadableFile()
 
 namespace {
 
+// Where --clear stands on the command line, if anywhere.
+enum Clear { NoClear, ClearAfter, ClearFirst };
+
 } // namespace
 
 void TestScnsTool::pack_data()
@@ -124,14 +127,20 @@ void TestScnsTool::pack_data()
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<bool>("missingFile");
     QTest::addColumn<bool>("stray");
-    QTest::addColumn<bool>("clear");
+    QTest::addColumn<int>("clear");
+    QTest::addColumn<bool>("packedBlocked"); // a folder where the packed scenario goes
     QTest::addColumn<int>("exitCode");
-    QTest::newRow("every file copied") << "lesson.scns" << false << false << false << 0;
-    QTest::newRow("a file missing") << "lesson.scns" << true << false << false << 2;
-    QTest::newRow("media folder holds files") << "lesson.scns" << false << true << false << 3;
-    QTest::newRow("cleared") << "lesson.scns" << false << true << true << 0;
-    QTest::newRow("no package name") << ".scns" << false << false << false << 1;
-    QTest::newRow("unreadable") << "damaged.scns" << false << false << false << 1;
+    QTest::newRow("every file copied") << "lesson.scns" << false << false << int(NoClear) << false << 0;
+    QTest::newRow("a file missing") << "lesson.scns" << true << false << int(NoClear) << false << 2;
+    QTest::newRow("media folder holds files") << "lesson.scns" << false << true << int(NoClear) << false << 3;
+    QTest::newRow("cleared") << "lesson.scns" << false << true << int(ClearAfter) << false << 0;
+    QTest::newRow("cleared, the option first")
+        << "lesson.scns" << false << true << int(ClearFirst) << false << 0;
+    QTest::newRow("no package name") << ".scns" << false << false << int(NoClear) << false << 1;
+    QTest::newRow("unreadable") << "damaged.scns" << false << false << int(NoClear) << false << 1;
+    // A failure, not a package with some files left out.
+    QTest::newRow("packed scenario cannot be written")
+        << "lesson.scns" << true << false << int(NoClear) << true << 1;
 }
 
 void TestScnsTool::pack()
@@ -139,7 +148,8 @@ void TestScnsTool::pack()
     QFETCH(QString, scenario);
     QFETCH(bool, missingFile);
     QFETCH(bool, stray);
-    QFETCH(bool, clear);
+    QFETCH(int, clear);
+    QFETCH(bool, packedBlocked);
     QFETCH(int, exitCode);
     QTemporaryDir dir;
     const QString path = dir.filePath(scenario);
@@ -155,12 +165,16 @@ void TestScnsTool::pack()
     const QString strayPath = dir.filePath(QStringLiteral("lesson/Data/old.mp4"));
     if (stray)
         QVERIFY(writeFixtureFile(strayPath, "old"));
+    const QString packed = dir.filePath(QStringLiteral("lesson/lesson.scns"));
+    if (packedBlocked)
+        QVERIFY(QDir().mkpath(packed));
     QStringList args{QStringLiteral("pack"), path};
-    if (clear)
+    if (clear == ClearAfter)
         args << QStringLiteral("--clear");
+    else if (clear == ClearFirst)
+        args.insert(1, QStringLiteral("--clear"));
     const ProcessRun run = tool(args);
     QVERIFY2(run.exitCode == exitCode, run.err.constData());
-    const QString packed = dir.filePath(QStringLiteral("lesson/lesson.scns"));
     if (exitCode == 0 || exitCode == 2) {
         QCOMPARE(run.out, QFile::encodeName(dir.filePath(QStringLiteral("lesson"))) + '\n');
         const ScnsStream::ReadResult read = ScnsStream::readFile(packed);
@@ -168,15 +182,16 @@ void TestScnsTool::pack()
         QCOMPARE(read.value.list()[0].list()[1].text(), QStringLiteral("./Data/a.mp4"));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("lesson/Data/a.mp4"))).isFile());
     } else {
-        QVERIFY(!QFileInfo::exists(packed));
+        QVERIFY(!QFileInfo(packed).isFile());
+        QVERIFY(run.out.isEmpty());
     }
-    if (missingFile) {
+    if (missingFile && exitCode == 2) {
         QVERIFY2(run.err.contains("gone.mp4"), run.err.constData());
         QCOMPARE(ScnsStream::readFile(packed).value.list()[1].list()[1].text(),
                  dir.filePath(QStringLiteral("gone.mp4")));
     }
     if (stray)
-        QCOMPARE(QFileInfo::exists(strayPath), !clear);
+        QCOMPARE(QFileInfo::exists(strayPath), clear == NoClear);
     if (scenario == QLatin1String(".scns"))
         QCOMPARE(ScnsStream::readFile(path).value, records);
 }

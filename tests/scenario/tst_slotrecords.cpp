@@ -79,7 +79,11 @@ void TestSlotRecords::initTestCase()
     video.TimeIn = QStringLiteral("0:00:01");
     video.TimeOut = QStringLiteral("0:00:03");
     video.Dtime = QStringLiteral("0:00:02");
-    c.videos = {video};
+    VideoRow field = video;
+    field.Uin = QStringLiteral("V2");
+    field.FilmUIN = QStringLiteral("F2");
+    field.Title = QString::fromUtf8("Поле");
+    c.videos = {video, field};
     AudioRow audio;
     audio.Uin = QStringLiteral("A1");
     audio.Title = QString::fromUtf8("Птицы");
@@ -97,6 +101,8 @@ void TestSlotRecords::initTestCase()
     QCOMPARE(writeCollection(m_db, c), QString());
     m_installed = findInstalled(m_store, {m_db, m_dir.filePath(QStringLiteral("none.db"))});
     QCOMPARE(m_installed.keys(), QStringList{QStringLiteral("U1")});
+    // A folder stands where the second film's file would be.
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("video/F2.mp4")));
     QFile image(m_dir.filePath(QStringLiteral("b.png")));
     QVERIFY(image.open(QIODevice::WriteOnly));
     image.write(picture(8, 8));
@@ -108,34 +114,40 @@ void TestSlotRecords::roundTrip_data()
 {
     QTest::addColumn<Value>("record");
     QTest::addColumn<bool>("placeholder");
-    QTest::newRow("video fragment") << collectionRecord("U1", 1, "V1", "Лес") << false;
-    QTest::newRow("audio fragment") << collectionRecord("U1", 2, "A1", "Птицы") << false;
-    QTest::newRow("image") << collectionRecord("U1", 3, "I1", "Берёза") << false;
-    QTest::newRow("collection title") << collectionRecord("U1", 4, "T1", "Осень наступила") << false;
-    QTest::newRow("collection question") << collectionRecord("U1", 5, "Q1", "Вопрос про лес") << false;
-    QTest::newRow("file") << Value(List{Value(1), text("/нет/такого/a.mp4"), Value(1), text("a")}) << false;
-    QTest::newRow("relative file") << Value(List{Value(1), text("./b.png"), Value(3), text("b")}) << false;
-    QTest::newRow("typed title") << Value(List{Value(2), text("t-1"), text("Привет")}) << false;
+    QTest::addColumn<bool>("notInstalled"); // counted in the box that names such slots
+    QTest::newRow("video fragment") << collectionRecord("U1", 1, "V1", "Лес") << false << false;
+    QTest::newRow("audio fragment") << collectionRecord("U1", 2, "A1", "Птицы") << false << false;
+    QTest::newRow("image") << collectionRecord("U1", 3, "I1", "Берёза") << false << false;
+    QTest::newRow("collection title") << collectionRecord("U1", 4, "T1", "Осень наступила") << false << false;
+    QTest::newRow("collection question")
+        << collectionRecord("U1", 5, "Q1", "Вопрос про лес") << false << false;
+    QTest::newRow("file") << Value(List{Value(1), text("/нет/такого/a.mp4"), Value(1), text("a")}) << false
+                          << false;
+    QTest::newRow("relative file") << Value(List{Value(1), text("./b.png"), Value(3), text("b")}) << false
+                                   << false;
+    QTest::newRow("typed title") << Value(List{Value(2), text("t-1"), text("Привет")}) << false << false;
     QTest::newRow("question") << Value(List{Value(3), Value(2), text("2+2?"),
                                             Value::fromTextList({QStringLiteral("3"), QStringLiteral("4")}),
                                             Value::fromTextList({QStringLiteral("4")})})
-                              << false;
-    QTest::newRow("collection not installed") << collectionRecord("U9", 1, "V1", "Чужой") << true;
-    QTest::newRow("row gone") << collectionRecord("U1", 1, "V404", "Пропал") << true;
-    QTest::newRow("film kind not rebuilt") << collectionRecord("U1", 6, "F1", "Фильм") << true;
+                              << false << false;
+    QTest::newRow("collection not installed") << collectionRecord("U9", 1, "V1", "Чужой") << true << true;
+    QTest::newRow("row gone") << collectionRecord("U1", 1, "V404", "Пропал") << true << false;
+    QTest::newRow("film kind not rebuilt") << collectionRecord("U1", 6, "F1", "Фильм") << true << false;
     QTest::newRow("file of another kind")
-        << Value(List{Value(1), text("/m/a.html"), Value(7), text("a")}) << true;
+        << Value(List{Value(1), text("/m/a.html"), Value(7), text("a")}) << true << false;
     QTest::newRow("malformed kind") << Value(List{Value(0), text("U1"), text("один"), text("V1"), text("x")})
-                                    << true;
+                                    << true << false;
 }
 
 void TestSlotRecords::roundTrip()
 {
     QFETCH(Value, record);
     QFETCH(bool, placeholder);
+    QFETCH(bool, notInstalled);
     const SlotRecords::Rebuilt rebuilt = rebuild(record);
     QVERIFY(rebuilt.slot);
     QVERIFY(!rebuilt.damaged);
+    QCOMPARE(rebuilt.notInstalled, notInstalled);
     QStandardItemModel model;
     model.appendRow(rebuilt.slot->clone());
     QCOMPARE(SlotBuilder::isPlaceholder(model.index(0, 0)), placeholder);
@@ -165,6 +177,8 @@ void TestSlotRecords::collectionRoles_data()
     QTest::newRow("origin") << video << int(Role::FOU) << QVariant(0);
     QTest::newRow("collection") << video << int(Role::ProductUin) << QVariant(QStringLiteral("U1"));
     QTest::newRow("film file missing") << video << int(Role::available) << QVariant(1);
+    QTest::newRow("a folder in place of the film file")
+        << collectionRecord("U1", 1, "V2", "Поле") << int(Role::available) << QVariant(1);
     QTest::newRow("captions") << collectionRecord("U1", 2, "A1", "Птицы") << int(Role::CCTitle)
                               << QVariant(QString::fromUtf8("Пение"));
     const Value quiz = collectionRecord("U1", 5, "Q1", "Вопрос про лес");

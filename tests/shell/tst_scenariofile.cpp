@@ -53,6 +53,7 @@ private slots:
     void init();
 
     void openAndSaveKeepEveryByte();
+    void saveAsAsksForAName_data();
     void saveAsAsksForAName();
     void cancelledDialogKeepsTheName();
     void failedWriteKeepsTheMark();
@@ -144,22 +145,35 @@ void TestScenarioFile::openAndSaveKeepEveryByte()
     QCOMPARE(readAll(path), written);
 }
 
+void TestScenarioFile::saveAsAsksForAName_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("no extension") << QString::fromUtf8("новый") << QString::fromUtf8("новый.scns");
+    QTest::newRow("extension in capitals")
+        << QString::fromUtf8("новый.SCNS") << QString::fromUtf8("новый.SCNS");
+    QTest::newRow("another extension")
+        << QString::fromUtf8("новый.txt") << QString::fromUtf8("новый.txt.scns");
+}
+
 void TestScenarioFile::saveAsAsksForAName()
 {
+    QFETCH(QString, chosen);
+    QFETCH(QString, saved);
     QSettings().remove(SettingsKey::lastSaveDir);
     m_window.fill({QStringLiteral("a"), QStringLiteral("b")});
     m_window.pane()->markModified();
-    m_window.chosenFiles = QStringList{fixture(QStringLiteral("новый"))};
-    const std::optional<QString> saved = m_window.ui()->saveAsScn();
-    const QString path = fixture(QString::fromUtf8("новый.scns"));
-    QCOMPARE(saved, std::optional<QString>(path));
+    m_window.chosenFiles = QStringList{fixture(chosen)};
+    const QString path = fixture(saved);
+    QFile::remove(path);
+    QCOMPARE(m_window.ui()->saveAsScn(), std::optional<QString>(path));
     QCOMPARE(m_window.fileRequests.size(), 1);
     QCOMPARE(m_window.fileRequests.first().title, QString::fromUtf8("Сохранение сценария"));
     QCOMPARE(m_window.fileRequests.first().filter, QString::fromUtf8("Сценарии (*.scns);"));
     QCOMPARE(m_window.messages.size(), 1);
     QCOMPARE(m_window.messages.first().title, QStringLiteral(" "));
     QCOMPARE(m_window.messages.first().text, QString::fromUtf8("Сценарий успешно сохранён."));
-    QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий: новый"));
+    QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий: ") + QFileInfo(saved).completeBaseName());
     QCOMPARE(m_window.child<QDockWidget>("scenseDockWidget")->statusTip(), path);
     QCOMPARE(QSettings().value(SettingsKey::lastSaveDir).toString(), m_dir.path());
     QVERIFY(QFileInfo(path).isFile());
@@ -219,6 +233,9 @@ void TestScenarioFile::unreadableFileChangesNothing_data()
         << "film.mp4" << QByteArray() << QString::fromUtf8("это не файл сценария");
     QTest::newRow("a folder") << "folder.scns" << QByteArray() << QString::fromUtf8("это не файл");
     QTest::newRow("a named pipe") << "pipe.mp4" << QByteArray() << QString::fromUtf8("это не файл");
+    // The link is there though its file is not: it is named as the teacher gave it.
+    QTest::newRow("a dangling link") << "dangling.scns" << QByteArray()
+                                     << QString::fromUtf8("файл не читается: No such file or directory");
 }
 
 void TestScenarioFile::unreadableFileChangesNothing()
@@ -231,6 +248,8 @@ void TestScenarioFile::unreadableFileChangesNothing()
         QFile::copy(m_window.file(QStringLiteral("one.mp4")), path);
     else if (name == QLatin1String("folder.scns"))
         QDir(m_dir.path()).mkpath(name);
+    else if (name == QLatin1String("dangling.scns"))
+        QVERIFY(QFile::link(fixture(QStringLiteral("moved away.scns")), path));
     else if (!bytes.isEmpty())
         writeFixtureFile(path, bytes);
     m_window.fill({QStringLiteral("a"), QStringLiteral("b")});

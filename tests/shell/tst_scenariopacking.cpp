@@ -36,8 +36,9 @@ private slots:
     void progressWindow();
 
 private:
-    // Writes a scenario of the window's film and a picture at path and opens it.
-    void openLesson(const QString &path);
+    // Writes a scenario of the window's film, a picture, a title and the records more at path and
+    // opens it.
+    void openLesson(const QString &path, const List &more = {});
     // Answers boxes offering button with it, any other with OK.
     void answerWith(QMessageBox::StandardButton button);
     ScnsPacking *packing() const { return m_window.ui()->findChild<ScnsPacking *>(); }
@@ -67,15 +68,16 @@ void TestScenarioPacking::answerWith(QMessageBox::StandardButton button)
     });
 }
 
-void TestScenarioPacking::openLesson(const QString &path)
+void TestScenarioPacking::openLesson(const QString &path, const List &more)
 {
-    const List records{
+    List records{
         Value(List{Value(1), Value(m_window.file(QStringLiteral("one.mp4"))), Value(1),
                    Value(QStringLiteral("one"))}),
         Value(List{Value(1), Value(m_window.file(QStringLiteral("p.png"))), Value(3),
                    Value(QStringLiteral("p"))}),
         Value(List{Value(2), Value(QStringLiteral("t")), Value(QStringLiteral("title"))}),
     };
+    records.insert(records.end(), more.begin(), more.end());
     QVERIFY(writeFixtureFile(path, ScnsStream::encode(Value(records))));
     QVERIFY(m_window.ui()->openScn(path));
     QTRY_VERIFY_WITH_TIMEOUT(!m_window.ui()->scenario()->busy(), 240000);
@@ -106,13 +108,22 @@ void TestScenarioPacking::packAndOpen()
 void TestScenarioPacking::noKeepsUnsavedChanges()
 {
     const QString path = m_dir.filePath(QStringLiteral("keep.scns"));
-    openLesson(path);
+    const QString gone = m_dir.filePath(QStringLiteral("gone & lost.mp4"));
+    openLesson(path, {Value(List{Value(1), Value(gone), Value(1), Value(QStringLiteral("<gone>"))})});
     m_window.model()->item(2)->setText(QStringLiteral("changed"));
     answerWith(QMessageBox::No);
     m_window.ui()->collectScn();
     QCOMPARE(m_window.messages.size(), 1);
-    QCOMPARE(m_window.names(),
-             (QStringList{QStringLiteral("one"), QStringLiteral("p"), QStringLiteral("changed")}));
+    // The slot whose file is missing is named, as markup cannot misread it.
+    QString folder = m_dir.filePath(QStringLiteral("keep"));
+    folder.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QCOMPARE(m_window.messages.first().text,
+             QString::fromUtf8("Сценарий упакован в папку: <br><b>") + folder +
+                 QString::fromUtf8("</b><br>Эти слоты не упакованы:<br>&lt;gone&gt; (") +
+                 QString(gone).replace(QLatin1Char('&'), QStringLiteral("&amp;")) +
+                 QString::fromUtf8(")<br> Открыть упакованную версию?"));
+    QCOMPARE(m_window.names(), (QStringList{QStringLiteral("one"), QStringLiteral("p"),
+                                            QStringLiteral("changed"), QStringLiteral("<gone>")}));
     QCOMPARE(m_window.ui()->scnFileName, path);
     QVERIFY(m_window.title().endsWith(QLatin1Char('*')));
     QCOMPARE(m_window.model()->item(0)->data(Role::UIN).toString(), m_window.file(QStringLiteral("one.mp4")));
