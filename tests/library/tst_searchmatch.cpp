@@ -82,6 +82,7 @@ void TestSearchMatch::titleForms_data()
         << u("кот и, пёс") << words("кот|и|исполняющий|пёс");
     QTest::newRow("lone dash has no form") << u("кошка — собака") << words("кошка|собака");
     QTest::newRow("brackets stay attached") << u("(фильм)") << words("(фильм)");
+    QTest::newRow("particle left out") << u("Не кошка") << words("кошка");
     QTest::newRow("only function words") << u("и в на") << QStringList();
     QTest::newRow("only spaces") << u("   ") << QStringList();
 }

@@ -97,6 +97,10 @@ void TestQuiz::rightAnswers_data()
     QTest::newRow("empty text") << digits << QVariant(QString()) << QVector<bool>{false, false, false};
     QTest::newRow("list without a match")
         << digits << QVariant(QStringList{QStringLiteral("3")}) << QVector<bool>{false, false, false};
+    // Only a text of an old collection is searched within; a list's entries are whole answers.
+    QTest::newRow("list entry holding an answer within it")
+        << QStringList{QStringLiteral("1"), QStringLiteral("2")}
+        << QVariant(QStringList{QStringLiteral("12")}) << QVector<bool>{false, false};
 }
 
 void TestQuiz::rightAnswers()

@@ -7,6 +7,7 @@
 #include "busyclient.h"
 #include "offthread.h"
 #include "remote/remoteclient.h"
+#include "remote/remotesocket.h"
 #include "remote/remotetext.h"
 #include "remote/udpserver.h"
 
@@ -39,6 +40,7 @@ private slots:
     void datagramsThatAreNoCommand();
     void longReplyIsCutAtCharacterBoundary();
     void oneCommandAtATime();
+    void burstIsAnsweredInOrder_data();
     void burstIsAnsweredInOrder();
     void closingReplyGoesOutThenNothingIsCarriedOut();
     void stopWhileAClientSends();
@@ -210,17 +212,29 @@ void TestUdpServer::oneCommandAtATime()
     QCOMPARE(client.receiveDatagram().data(), QByteArray("second"));
 }
 
+void TestUdpServer::burstIsAnsweredInOrder_data()
+{
+    QTest::addColumn<int>("bursts");
+    QTest::newRow("one burst") << 1;
+    // Each reply sent makes room for another command: a long lesson is never cut off.
+    QTest::newRow("more over the run than may wait at once") << RemoteSocket::MaxOutstanding / 1000 + 1;
+}
+
 void TestUdpServer::burstIsAnsweredInOrder()
 {
-    QList<QByteArray> sent;
-    for (int i = 0; i < 1000; ++i)
-        sent << QByteArray("c") + QByteArray::number(i);
-    QList<QByteArray> replies;
+    QFETCH(int, bursts);
     const quint16 port = m_server->port();
-    QVERIFY(offThread([&] { replies = RemoteClient(port).sendAll(sent, 10000); }));
-    QCOMPARE(replies.size(), sent.size());
-    for (int i = 0; i < sent.size(); ++i)
-        QCOMPARE(replies.at(i), QByteArray("re:") + sent.at(i));
+    for (int burst = 0; burst < bursts; ++burst) {
+        QList<QByteArray> sent;
+        for (int i = 0; i < 1000; ++i)
+            sent << QByteArray::number(burst) + QByteArray("c") + QByteArray::number(i);
+        QList<QByteArray> replies;
+        QVERIFY(offThread([&] { replies = RemoteClient(port).sendAll(sent, 10000); }));
+        QVERIFY2(replies.size() == sent.size(),
+                 qPrintable(QStringLiteral("burst %1: %2 replies").arg(burst).arg(replies.size())));
+        for (int i = 0; i < sent.size(); ++i)
+            QCOMPARE(replies.at(i), QByteArray("re:") + sent.at(i));
+    }
 }
 
 void TestUdpServer::closingReplyGoesOutThenNothingIsCarriedOut()
