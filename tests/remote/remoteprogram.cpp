@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QRegularExpression>
 #include <QSettings>
 
 #include "collectionfixture.h"
@@ -56,14 +55,23 @@ quint16 RemoteProgram::start(const QByteArray &remotePort, const QProcessEnviron
     m_process.setReadChannel(QProcess::StandardError);
     // Beside the test and benchmark executables in the build.
     m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/loventa"), QStringList());
-    const QRegularExpression listening(QStringLiteral("remote control listens on 127.0.0.1 port (\\d+)"));
-    const QDeadlineTimer deadline(60000);
+    // The remote control starts once the collection is open, and says where it listens or that
+    // it is off.
+    const QRegularExpressionMatch remote = waitForError(
+        QRegularExpression(QStringLiteral("remote control (listens on 127.0.0.1 port (\\d+)|is off)")));
+    return quint16(remote.captured(2).toUInt());
+}
+
+QRegularExpressionMatch RemoteProgram::waitForError(const QRegularExpression &pattern, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        const QRegularExpressionMatch m = listening.match(QString::fromUtf8(standardError()));
-        if (m.hasMatch())
-            return quint16(m.captured(1).toUInt());
-        if (deadline.hasExpired() || !m_process.waitForReadyRead(int(deadline.remainingTime())))
-            return 0;
+        const QRegularExpressionMatch m = pattern.match(QString::fromUtf8(standardError()));
+        if (m.hasMatch() || deadline.hasExpired())
+            return m;
+        // What an ended program wrote last is read once more.
+        if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
+            return pattern.match(QString::fromUtf8(standardError()));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 
 // The real program started as a process, headless, its settings store in a folder of its own that
@@ -17,12 +18,15 @@ public:
     ~RemoteProgram();
 
     // Starts the program with the given remote port ("0" for any free one) and more environment;
-    // the port it names, or 0 when it named none before it ended or 60 s passed.
+    // the port it names, or 0 when it said its remote control is off, ended or 60 s passed.
     quint16 start(const QByteArray &remotePort = "0",
                   const QProcessEnvironment &more = QProcessEnvironment());
     QProcess &process() { return m_process; }
     // Everything the program wrote to standard error so far.
     QByteArray standardError();
+    // Waits until the program has written a line matching pattern to standard error; the match,
+    // or none when the program ended or timeoutMs passed first.
+    QRegularExpressionMatch waitForError(const QRegularExpression &pattern, int timeoutMs = 60000);
 
 private:
     QString m_dir;

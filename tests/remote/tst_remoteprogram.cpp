@@ -136,19 +136,18 @@ void TestRemoteProgram::toolUsage()
 
 void TestRemoteProgram::secondCopyStartsWithoutServer()
 {
+    // The port is held as another copy of the program would hold it.
     QUdpSocket first;
     QVERIFY(first.bind(loopback, 0, QUdpSocket::DontShareAddress));
-    QProcessEnvironment quitAfterStart;
-    quitAfterStart.insert(QStringLiteral("LOVENTA_QUIT_AFTER_START"), QStringLiteral("1"));
-    QCOMPARE(m_program->start(QByteArray::number(first.localPort()), quitAfterStart), quint16(0));
-    // Having named no port, it may have ended already.
-    if (m_program->process().state() != QProcess::NotRunning)
-        QVERIFY(m_program->process().waitForFinished(60000));
-    QCOMPARE(m_program->process().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_program->process().exitCode(), 0);
-    const QString err = QString::fromUtf8(m_program->standardError());
-    QVERIFY2(err.contains(QStringLiteral("the remote control is off")), qPrintable(err));
-    QVERIFY2(err.contains(QStringLiteral("main window shown")), qPrintable(err));
+    QCOMPARE(m_program->start(QByteArray::number(first.localPort())), quint16(0));
+    // The remote control starts once the collection is open and says that it is off; the window
+    // goes on without it.
+    const QRegularExpressionMatch off = m_program->waitForError(
+        QRegularExpression(QStringLiteral("the remote control is off, 127.0.0.1 port %1 cannot be bound")
+                               .arg(first.localPort())));
+    QVERIFY2(off.hasMatch(), m_program->standardError().constData());
+    QCOMPARE(m_program->process().state(), QProcess::Running);
+    QVERIFY(!first.hasPendingDatagrams());
 }
 
 QTEST_GUILESS_MAIN(TestRemoteProgram)
