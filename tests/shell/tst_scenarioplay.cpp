@@ -67,7 +67,8 @@ void TestScenarioPlay::playsByItself()
     QFETCH(QList<int>, missing);
     QFETCH(bool, playing);
     QFETCH(QList<int>, presented);
-    // Half-second stretches of real files, sounds among them, as a scenario file carries them.
+    // Half-second stretches of real files, sounds among them. A slot with a length of its own keeps
+    // its times: the length the scenario would read from the file would make it the whole file.
     const std::pair<const char *, const char *> stretches[] = {
         {"one.mp4", "0:00:01.000"}, {"two.mp4", "0:00:00.500"},  {"three.mp4", "0:00:00.000"},
         {"two.mp4", "0:00:02.000"}, {"song.mp3", "0:00:00.500"}, {"clip.WEBM", "0:00:01.500"}};
@@ -77,6 +78,7 @@ void TestScenarioPlay::playsByItself()
         const int kind = name.endsWith(QLatin1String(".mp3")) ? Kind::AudioFragment : Kind::VideoFragment;
         auto slot = SlotBuilder::fileSlot(m_window.file(name), kind);
         const qint64 in = timeStr2MlSec(QString::fromLatin1(stretches[row].second));
+        slot->setData(QStringLiteral("0:00:00"), Role::dtime);
         slot->setData(QString::fromLatin1(stretches[row].second), Role::TimeIn);
         slot->setData(QStringLiteral("0:00:%1.%2")
                           .arg((in + 500) / 1000, 2, 10, QLatin1Char('0'))
@@ -104,10 +106,14 @@ void TestScenarioPlay::playsByItself()
     QCOMPARE(m_presented, presented);
     QCOMPARE(m_window.view()->currentIndex().row(), playing ? 5 : 0);
     QVERIFY(m_window.messages.isEmpty());
-    // Nothing goes on after the last slot.
-    QVERIFY(!ended.wait(1500));
+    // Nothing goes on after the last slot: the advance from it presented nothing, and its fragment
+    // rests paused at its own in point, ending no more.
+    const qint64 lastIn = timeStr2MlSec(QString::fromLatin1(stretches[presented.last()].second));
+    QCOMPARE(transport->timeIN(), lastIn);
+    QTRY_COMPARE(transport->player()->state(), QMediaPlayer::PausedState);
+    QTRY_COMPARE(transport->player()->position(), lastIn);
+    QCOMPARE(ended.count(), presented.size());
     QCOMPARE(m_presented, presented);
-    QVERIFY(!transport->isPlaying());
 }
 
 QTEST_MAIN(TestScenarioPlay)
