@@ -164,6 +164,7 @@ void TestFragments::framesStayWithinFragment()
             [&decoded](const QVideoFrame &frame) { decoded << frame.startTime(); });
     QVERIFY(probe.setSource(m_transport->player()));
     QSignalSpy ended(m_transport, &Transport::fragmentEnded);
+    QSignalSpy endedByFrame(m_item->surface(), &VideoFrameSurface::fragmentEnded);
     QSignalSpy failed(m_transport, &Transport::failed);
 
     // In and out fall between frames and in the middle of a group of pictures.
@@ -210,6 +211,8 @@ void TestFragments::framesStayWithinFragment()
     QTRY_COMPARE(m_transport->player()->state(), QMediaPlayer::PausedState);
     QTRY_COMPARE(m_transport->player()->position(), fragment.in);
     QCOMPARE(ended.size(), 2);
+    // Both times the first frame past the out point ended it, not the position some way on.
+    QCOMPARE(endedByFrame.size(), 2);
 }
 
 void TestFragments::stopRewindsToIn()
