@@ -32,11 +32,12 @@ QByteArray mvhd(quint32 timescale, quint32 duration)
 // The same at version 1, whose times are 64 bits wide.
 QByteArray mvhd64(quint32 timescale, quint64 duration)
 {
-    QByteArray fields(112, '\0');
+    // Filled in a plain buffer: GCC cannot see the size of a fresh QByteArray and warns.
+    char fields[112] = {};
     fields[0] = 1;
-    qToBigEndian<quint32>(timescale, fields.data() + 20);
-    qToBigEndian<quint64>(duration, fields.data() + 24);
-    return box("mvhd", fields);
+    qToBigEndian<quint32>(timescale, fields + 20);
+    qToBigEndian<quint64>(duration, fields + 24);
+    return box("mvhd", QByteArray(fields, sizeof fields));
 }
 
 } // namespace
