@@ -15,7 +15,11 @@ class ScreenProvider;
 // replace (the screens, the random numbers, the temporary folder, the remote-control port).
 struct AppContext
 {
+    // The folder of the program's data files: beside the executable where it was built, the
+    // installed data folder otherwise (see programFolders).
     QString application_path;
+    // Collections installed for every user, searched beside the registered ones; empty when none.
+    QString sharedCollections;
     QString ProdVer = QStringLiteral(LOVENTA_VERSION);
     QString ProductUrl;
     // Collection UIN -> (name, database path).
@@ -34,6 +38,6 @@ struct AppContext
     QString dataFile(const QString &name) const { return application_path + QLatin1Char('/') + name; }
 };
 
-// The window icon's path: the program's resource directory when the build names one,
-// otherwise the current working directory.
+// The window icon's path: the program's data folder when the build says its resources are kept
+// there, otherwise the current working directory.
 QString resource_path(const QString &name);

@@ -73,7 +73,7 @@ void LoventaApp::noteScreens()
 
 QStringList LoventaApp::getDbPaths() const
 {
-    return ::getDbPaths(*m_settings, m_context->application_path);
+    return ::getDbPaths(*m_settings, m_context->application_path, m_context->sharedCollections);
 }
 
 std::optional<int> LoventaApp::start(const QStringList &arguments)
@@ -85,6 +85,10 @@ std::optional<int> LoventaApp::start(const QStringList &arguments)
     if (!m_context->fonts.load(m_context->application_path, &missingFont))
         missing << missingFont;
     noteScreens();
+    // Without its icon the window still works, but a technician should hear of it.
+    const QString iconPath = resource_path(QStringLiteral("loventa.ico"));
+    if (!QFileInfo::exists(iconPath))
+        std::fprintf(stderr, "loventa: cannot read the window icon %s\n", qPrintable(iconPath));
 
     const QString formPath = m_context->dataFile(QStringLiteral("MediaEditorMain4.ui"));
     QFile form(formPath);

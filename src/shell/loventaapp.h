@@ -39,7 +39,8 @@ public:
     UdpServer *remoteServer() const { return m_server.get(); }
     CollectionStore &store() const { return *m_store; }
 
-    // Collection databases: the registered ones, else "dbs/*.db" beside the executable.
+    // Collection databases: the registered ones and those installed for every user, else "dbs/*.db"
+    // in the data folder.
     QStringList getDbPaths() const;
 
 private:

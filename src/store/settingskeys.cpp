@@ -10,7 +10,21 @@ void setAppIdentity()
     QCoreApplication::setOrganizationDomain(QStringLiteral("Tarvinel"));
 }
 
-QStringList getDbPaths(QSettings &settings, const QString &appDir)
+namespace {
+
+QStringList databasesIn(const QString &folder)
+{
+    QStringList paths;
+    const QDir dir(folder);
+    const QStringList files = dir.entryList({QStringLiteral("*.db")}, QDir::Files, QDir::NoSort);
+    for (const QString &file : files)
+        paths << dir.filePath(file);
+    return paths;
+}
+
+} // namespace
+
+QStringList getDbPaths(QSettings &settings, const QString &appDir, const QString &sharedDir)
 {
     QStringList paths;
     settings.beginGroup(SettingsKey::prpathGroup);
@@ -18,11 +32,19 @@ QStringList getDbPaths(QSettings &settings, const QString &appDir)
     for (const QString &key : keys)
         paths << settings.value(key).toString();
     settings.endGroup();
+    // A collection a package installed after the first start is registered at the next one; one
+    // registered already is listed once, or it would show twice in the collection list.
+    if (!sharedDir.isEmpty()) {
+        QStringList known;
+        for (const QString &path : qAsConst(paths))
+            known << QDir::cleanPath(path);
+        const QStringList shared = databasesIn(sharedDir);
+        for (const QString &path : shared) {
+            if (!known.contains(QDir::cleanPath(path)))
+                paths << path;
+        }
+    }
     if (!paths.isEmpty())
         return paths;
-    const QDir dbs(appDir + QStringLiteral("/dbs"));
-    const QStringList files = dbs.entryList({QStringLiteral("*.db")}, QDir::Files, QDir::NoSort);
-    for (const QString &file : files)
-        paths << dbs.filePath(file);
-    return paths;
+    return databasesIn(appDir + QStringLiteral("/dbs"));
 }

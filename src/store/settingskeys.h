@@ -21,6 +21,8 @@ inline constexpr QLatin1String lastSaveDir("settings/lastSaveDir");
 // Sets the application name and organisation domain under which the settings are stored.
 void setAppIdentity();
 
-// The collection databases the program looks at: those registered in the settings, else every
-// "dbs/*.db" beside the program (appDir), in the order the file system lists them.
-QStringList getDbPaths(QSettings &settings, const QString &appDir);
+// The collection databases the program looks at: those registered in the settings, then every
+// "*.db" in sharedDir (the collections installed for every user, when there is such a folder)
+// that is not registered yet; when that finds none, every "dbs/*.db" beside the program (appDir).
+// Folders are read in the order the file system lists them.
+QStringList getDbPaths(QSettings &settings, const QString &appDir, const QString &sharedDir = {});

@@ -18,6 +18,7 @@
 #include "commands.h"
 #include "store/collectionwriter.h"
 #include "store/newdb_orm.h"
+#include "store/programfolders.h"
 #include "store/settingskeys.h"
 
 namespace {
@@ -501,7 +502,8 @@ int foundCommand()
 {
     setAppIdentity();
     QSettings settings;
-    const QStringList paths = getDbPaths(settings, QCoreApplication::applicationDirPath());
+    const ProgramFolders folders = programFolders(QCoreApplication::applicationDirPath());
+    const QStringList paths = getDbPaths(settings, folders.data, folders.sharedCollections);
     for (const QString &path : paths) {
         if (QFileInfo(path).isFile())
             std::printf("%s\n", path.toUtf8().constData());

@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <string>
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
 #include "commands.h"
 #include "morph/morphanalyzer.h"
+#include "store/programfolders.h"
 
 namespace {
 
@@ -22,7 +24,8 @@ void printParse(const MorphAnalyzer &analyzer, const QString &word)
 int runMorphCommand(const QStringList &args)
 {
     QString error;
-    const auto analyzer = MorphAnalyzer::open(QString(), &error);
+    const auto analyzer = MorphAnalyzer::open(
+        programFolders(QCoreApplication::applicationDirPath()).data + QStringLiteral("/dicts"), &error);
     if (!analyzer) {
         std::fprintf(stderr, "loventa-tool morph: %s\n", error.toLocal8Bit().constData());
         return 1;

@@ -10,6 +10,7 @@
 #include "store/collectionstore.h"
 #include "store/founditem.h"
 #include "store/itemroles.h"
+#include "store/programfolders.h"
 #include "store/settingskeys.h"
 
 // `scns pack FILE [--clear]` packs a scenario beside itself as the window does; `scns check FILE`
@@ -166,8 +167,9 @@ int check(const QString &path)
     QSettings settings;
     CollectionStore store;
     store.setDiagnostic([](const QString &) {});
+    const ProgramFolders folders = programFolders(QCoreApplication::applicationDirPath());
     const InstalledCollections installed =
-        findInstalled(store, getDbPaths(settings, QCoreApplication::applicationDirPath()));
+        findInstalled(store, getDbPaths(settings, folders.data, folders.sharedCollections));
     int problems = 0;
     for (int i = 0; i < int(records->size()); ++i) {
         const ScnsValue &value = (*records)[size_t(i)];
