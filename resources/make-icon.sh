@@ -1,7 +1,7 @@
 #!/bin/sh
 # Draws the window icon: an accent-coloured rounded tile with a white "Л" whose legs frame
-# a play triangle. Run from anywhere; writes loventa.png (256 px) and loventa.ico beside it.
-# Needs ImageMagick 6 (convert).
+# a play triangle. Run from anywhere; writes loventa.png (256 px) and loventa.ico beside it, and
+# the smaller sizes of the desktop's icon theme into icons/. Needs ImageMagick 6 (convert).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
@@ -17,6 +17,10 @@ convert -size 256x256 xc:none \
 convert "$tmp/icon.png" -strip -depth 8 "$here/loventa.png"
 for size in 16 24 32 48 64; do
   convert "$tmp/icon.png" -resize ${size}x${size} -strip "$tmp/icon-$size.png"
+done
+for size in 16 22 24 32 48 64 128; do
+  mkdir -p "$here/icons/${size}x${size}"
+  convert "$tmp/icon.png" -resize ${size}x${size} -strip -depth 8 "$here/icons/${size}x${size}/loventa.png"
 done
 convert "$tmp/icon-16.png" "$tmp/icon-24.png" "$tmp/icon-32.png" "$tmp/icon-48.png" "$tmp/icon-64.png" \
   "$here/loventa.png" "$here/loventa.ico"

@@ -13,6 +13,7 @@ packages=(
   ffmpeg xvfb xauth fonts-noto-core fonts-roboto python3 nodejs npm
   clang libclang-rt-14-dev
   desktop-file-utils xdg-utils shared-mime-info libglib2.0-bin
+  help2man dpkg-dev lintian appstream
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,4 +1,5 @@
-# Run with -DBUILD_DIR=... -DPREFIX=...: installs, checks the layout, starts the installed program.
+# Run with -DBUILD_DIR=... -DPREFIX=... -DTEXT_FONT=... -DQT_TRANSLATION=...: installs, checks the
+# layout, starts the installed program with collections from each place it looks in.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -6,44 +7,122 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 
-set(app ${PREFIX}/lib/loventa)
+set(data ${PREFIX}/share/loventa)
 foreach(file
-    ${app}/loventa ${app}/loventa-tool ${app}/MediaEditorMain4.ui ${app}/css/QTDark.css ${app}/css/QTLight.css
-    ${app}/fonts/NotoSans-Regular.ttf ${app}/fonts/materialdesignicons-webfont.ttf ${app}/qtbase_ru.qm
-    ${app}/loventa.ico ${app}/loventa.ini ${app}/dicts/words.dawg ${app}/dicts/paradigms.array
-    ${PREFIX}/share/applications/loventa.desktop ${PREFIX}/share/icons/hicolor/256x256/apps/loventa.png
-    ${PREFIX}/share/mime/packages/loventa-scenario.xml)
+    ${PREFIX}/bin/loventa ${PREFIX}/bin/loventa-tool ${data}/MediaEditorMain4.ui ${data}/css/QTDark.css
+    ${data}/css/QTLight.css ${data}/fonts/materialdesignicons-webfont.ttf ${data}/loventa.ico ${data}/loventa.ini
+    ${data}/dicts/words.dawg ${data}/dicts/paradigms.array
+    ${PREFIX}/share/applications/loventa.desktop ${PREFIX}/share/mime/packages/loventa-scenario.xml
+    ${PREFIX}/share/metainfo/ru.tarvinel.loventa.metainfo.xml
+    ${PREFIX}/share/man/man1/loventa.1.gz ${PREFIX}/share/man/man1/loventa-tool.1.gz
+    ${PREFIX}/share/doc/loventa/copyright ${PREFIX}/share/doc/loventa/changelog.gz)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
-if(NOT IS_SYMLINK ${PREFIX}/bin/loventa)
-  message(FATAL_ERROR "no bin/loventa link")
+foreach(size 16 22 24 32 48 64 128 256)
+  if(NOT EXISTS ${PREFIX}/share/icons/hicolor/${size}x${size}/apps/loventa.png)
+    message(FATAL_ERROR "no ${size}x${size} icon")
+  endif()
+endforeach()
+if(EXISTS ${PREFIX}/lib/loventa)
+  message(FATAL_ERROR "the old layout is installed too: ${PREFIX}/lib/loventa")
+endif()
+# What Debian's packages provide is linked to, relatively, and the links lead to their files.
+foreach(pair "fonts/NotoSans-Regular.ttf|${TEXT_FONT}" "qtbase_ru.qm|${QT_TRANSLATION}")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 name)
+  list(GET pair 1 provided)
+  file(READ_SYMLINK ${data}/${name} target)
+  get_filename_component(dir ${data}/${name} DIRECTORY)
+  get_filename_component(resolved ${target} ABSOLUTE BASE_DIR ${dir})
+  if(IS_ABSOLUTE ${target} OR NOT resolved STREQUAL provided)
+    message(FATAL_ERROR "${name} should be a relative link to ${provided}, it is '${target}'")
+  endif()
+endforeach()
+
+# The installed programs answer --help and --version without a display.
+foreach(program loventa loventa-tool)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY QT_QPA_PLATFORM= ${PREFIX}/bin/${program} --version
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+  if(NOT result EQUAL 0 OR NOT out MATCHES "^${program} [0-9]+\\.[0-9]+\\.[0-9]+\n$")
+    message(FATAL_ERROR "${program} --version (${result}): ${out}${err}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY QT_QPA_PLATFORM= ${PREFIX}/bin/${program} --help
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+  if(NOT result EQUAL 0 OR NOT out MATCHES "^Usage: ${program} " OR NOT out MATCHES "--version")
+    message(FATAL_ERROR "${program} --help (${result}): ${out}${err}")
+  endif()
+endforeach()
+
+# The installed tool finds the dictionary in the data folder.
+execute_process(COMMAND ${PREFIX}/bin/loventa-tool morph кошки RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT result EQUAL 0 OR NOT out MATCHES "^кошки\tкошка\t")
+  message(FATAL_ERROR "loventa-tool morph (${result}): ${out}${err}")
 endif()
 
-# A one-row collection made by the installed tool, then the program started through the link.
-file(MAKE_DIRECTORY ${app}/dbs)
-execute_process(COMMAND ${app}/loventa-tool collection create ${app}/dbs/check.db RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "loventa-tool collection create failed: ${result}")
-endif()
-execute_process(COMMAND sqlite3 ${app}/dbs/check.db
-                        "INSERT INTO product (Uin, Name) VALUES ('CHECK', 'Проверка')"
-                RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "sqlite3 could not add the product row: ${result}")
-endif()
-file(MAKE_DIRECTORY ${PREFIX}/config)
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=${PREFIX}/config LOVENTA_REMOTE_PORT=0
-          LOVENTA_QUIT_AFTER_START=1 ${PREFIX}/bin/loventa
-  RESULT_VARIABLE result ERROR_VARIABLE err TIMEOUT 60)
-if(NOT result EQUAL 0 OR NOT err MATCHES "main window shown")
-  message(FATAL_ERROR "the installed program did not start (${result}): ${err}")
-endif()
-file(GLOB_RECURSE conf ${PREFIX}/config/*.conf)
+# Collections: one a publisher's package put in the shared folder before the first start, then a
+# registered one and a second shared one installed later. Each start registers all it found.
+set(home ${PREFIX}/home)
+file(MAKE_DIRECTORY ${home}/config ${home}/elsewhere)
+function(make_collection path uin)
+  execute_process(COMMAND ${PREFIX}/bin/loventa-tool collection create ${path} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "loventa-tool collection create failed: ${result}")
+  endif()
+  execute_process(COMMAND sqlite3 ${path} "INSERT INTO product (Uin, Name, Series) VALUES ('${uin}', 'Проверка ${uin}', 'С')"
+                  RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "sqlite3 could not add the product row: ${result}")
+  endif()
+endfunction()
+function(start_and_expect)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=${home}/config LOVENTA_REMOTE_PORT=0
+            LOVENTA_QUIT_AFTER_START=1 ${PREFIX}/bin/loventa
+    RESULT_VARIABLE result ERROR_VARIABLE err TIMEOUT 60)
+  if(NOT result EQUAL 0 OR NOT err MATCHES "main window shown" OR err MATCHES "cannot read|without word forms")
+    message(FATAL_ERROR "the installed program did not start with all its data (${result}): ${err}")
+  endif()
+  file(GLOB_RECURSE conf ${home}/config/*.conf)
+  file(READ "${conf}" settings)
+  string(REGEX MATCHALL "prpath\\\\[^\n]*" registered "${settings}")
+  list(SORT registered)
+  list(SORT ARGN)
+  if(NOT registered STREQUAL ARGN)
+    message(FATAL_ERROR "the installed program registered\n  ${registered}\nand not\n  ${ARGN}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${home}/config ${PREFIX}/bin/loventa-tool collection found
+                  OUTPUT_VARIABLE found RESULT_VARIABLE result)
+  string(REGEX MATCHALL "[^\n]+" found "${found}")
+  set(paths ${ARGN})
+  list(TRANSFORM paths REPLACE "^prpath\\\\[^=]*=" "")
+  list(SORT paths)
+  list(SORT found)
+  if(NOT result EQUAL 0 OR NOT found STREQUAL paths)
+    message(FATAL_ERROR "loventa-tool collection found lists\n  ${found}\nand not\n  ${paths}")
+  endif()
+endfunction()
+
+make_collection(${data}/dbs/first.db FIRST)
+start_and_expect("prpath\\FIRST=${data}/dbs/first.db")
+
+make_collection(${home}/elsewhere/own.db OWN)
+make_collection(${data}/dbs/later.db LATER)
+file(GLOB_RECURSE conf ${home}/config/*.conf)
 file(READ "${conf}" settings)
-if(NOT settings MATCHES "CHECK=${app}/dbs/check.db")
-  message(FATAL_ERROR "the installed program did not register its collection: ${settings}")
+string(REPLACE "[settings]\n" "[settings]\nprpath\\OWN=${home}/elsewhere/own.db\n" settings "${settings}")
+file(WRITE "${conf}" "${settings}")
+# Before the program has registered it, the tool's check finds the new shared collection: the item
+# is looked for in it, not reported as a collection that is not installed.
+file(WRITE ${home}/records.json "[[0, \"LATER\", 3, \"I1\", \"Картинка\"]]")
+execute_process(COMMAND ${PREFIX}/bin/loventa-tool scns write ${home}/урок.scns INPUT_FILE ${home}/records.json
+                RESULT_VARIABLE result)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${home}/config ${PREFIX}/bin/loventa-tool scns check
+                        ${home}/урок.scns OUTPUT_VARIABLE out RESULT_VARIABLE result)
+if(NOT out STREQUAL "1\tКартинка\titem not in its collection\n")
+  message(FATAL_ERROR "loventa-tool scns check (${result}): ${out}")
 endif()
+start_and_expect("prpath\\FIRST=${data}/dbs/first.db" "prpath\\LATER=${data}/dbs/later.db"
+                 "prpath\\OWN=${home}/elsewhere/own.db")
 message(STATUS "installed program started from ${PREFIX}")

@@ -33,7 +33,7 @@ endif()
 # xdg-mime guesses types without the shared database; a desktop that uses it is named.
 file(MAKE_DIRECTORY ${PREFIX}/home)
 file(WRITE ${PREFIX}/home/records.json "[[2, \"t\", \"Титр\"]]")
-execute_process(COMMAND ${PREFIX}/lib/loventa/loventa-tool scns write ${PREFIX}/home/урок.scns
+execute_process(COMMAND ${PREFIX}/bin/loventa-tool scns write ${PREFIX}/home/урок.scns
                 INPUT_FILE ${PREFIX}/home/records.json RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "loventa-tool scns write failed: ${result}")
