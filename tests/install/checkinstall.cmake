@@ -125,4 +125,15 @@ if(NOT out STREQUAL "1\tКартинка\titem not in its collection\n")
 endif()
 start_and_expect("prpath\\FIRST=${data}/dbs/first.db" "prpath\\LATER=${data}/dbs/later.db"
                  "prpath\\OWN=${home}/elsewhere/own.db")
+
+# A missing window icon is said on standard error, and the program starts all the same.
+file(REMOVE ${data}/loventa.ico)
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=${home}/config LOVENTA_REMOTE_PORT=0
+          LOVENTA_QUIT_AFTER_START=1 ${PREFIX}/bin/loventa
+  RESULT_VARIABLE result ERROR_VARIABLE err TIMEOUT 60)
+if(NOT result EQUAL 0 OR NOT err MATCHES "main window shown"
+   OR NOT err MATCHES "loventa: cannot read the window icon ${data}/loventa.ico\n")
+  message(FATAL_ERROR "a missing window icon (${result}): ${err}")
+endif()
 message(STATUS "installed program started from ${PREFIX}")
