@@ -77,6 +77,17 @@ function(make_collection path uin)
   endif()
 endfunction()
 function(start_and_expect)
+  # The tool lists what the program is about to open, before the program has registered it.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${home}/config ${PREFIX}/bin/loventa-tool collection found
+                  OUTPUT_VARIABLE found RESULT_VARIABLE result)
+  string(REGEX MATCHALL "[^\n]+" found "${found}")
+  set(paths ${ARGN})
+  list(TRANSFORM paths REPLACE "^prpath\\\\[^=]*=" "")
+  list(SORT paths)
+  list(SORT found)
+  if(NOT result EQUAL 0 OR NOT found STREQUAL paths)
+    message(FATAL_ERROR "loventa-tool collection found lists\n  ${found}\nand not\n  ${paths}")
+  endif()
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=${home}/config LOVENTA_REMOTE_PORT=0
             LOVENTA_QUIT_AFTER_START=1 ${PREFIX}/bin/loventa
@@ -91,16 +102,6 @@ function(start_and_expect)
   list(SORT ARGN)
   if(NOT registered STREQUAL ARGN)
     message(FATAL_ERROR "the installed program registered\n  ${registered}\nand not\n  ${ARGN}")
-  endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${home}/config ${PREFIX}/bin/loventa-tool collection found
-                  OUTPUT_VARIABLE found RESULT_VARIABLE result)
-  string(REGEX MATCHALL "[^\n]+" found "${found}")
-  set(paths ${ARGN})
-  list(TRANSFORM paths REPLACE "^prpath\\\\[^=]*=" "")
-  list(SORT paths)
-  list(SORT found)
-  if(NOT result EQUAL 0 OR NOT found STREQUAL paths)
-    message(FATAL_ERROR "loventa-tool collection found lists\n  ${found}\nand not\n  ${paths}")
   endif()
 endfunction()
 
