@@ -87,21 +87,28 @@ QStringList MessageSeam::files(QWidget *parent, const FileRequest &request)
 {
     if (fileAnswerer())
         return fileAnswerer()(request);
+    const std::unique_ptr<QFileDialog> dialog = fileDialog(parent, request);
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
+    return dialog->selectedFiles();
+}
+
+std::unique_ptr<QFileDialog> MessageSeam::fileDialog(QWidget *parent, const FileRequest &request)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, request.title, request.directory, request.filter);
     switch (request.mode) {
-    case FileRequest::Open: {
-        const QString path =
-            QFileDialog::getOpenFileName(parent, request.title, request.directory, request.filter);
-        return path.isEmpty() ? QStringList() : QStringList{path};
-    }
+    case FileRequest::Open:
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        break;
     case FileRequest::OpenMany:
-        return QFileDialog::getOpenFileNames(parent, request.title, request.directory, request.filter);
-    case FileRequest::Save: {
-        const QString path =
-            QFileDialog::getSaveFileName(parent, request.title, request.directory, request.filter);
-        return path.isEmpty() ? QStringList() : QStringList{path};
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+        break;
+    case FileRequest::Save:
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        break;
     }
-    }
-    return {};
+    return dialog;
 }
 
 QString MessageSeam::openFile(QWidget *parent, const QString &title, const QString &directory,

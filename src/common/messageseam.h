@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QMap>
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 class QDialog;
+class QFileDialog;
 
 // Every modal message box, file dialog, input dialog and dialog of the program goes through here,
 // so that tests can answer them without an event loop blocking on a window nobody sees.
@@ -35,6 +37,8 @@ struct FileRequest
     Mode mode;
     QString title;
     QString directory;
+    // Filters separated by ";;", each "Name (*.a *.b)" with nothing after its parenthesis: the
+    // dialog reads anything else as bare words.
     QString filter;
 };
 
@@ -65,6 +69,8 @@ void ask(QWidget *parent, const MessageRequest &request,
 int exec(QDialog *dialog);
 // The paths chosen in a file dialog; empty when it was cancelled.
 QStringList files(QWidget *parent, const FileRequest &request);
+// The file dialog files() shows for the request, not yet shown.
+std::unique_ptr<QFileDialog> fileDialog(QWidget *parent, const FileRequest &request);
 QString openFile(QWidget *parent, const QString &title, const QString &directory, const QString &filter);
 QStringList openFiles(QWidget *parent, const QString &title, const QString &directory, const QString &filter);
 QString saveFile(QWidget *parent, const QString &title, const QString &directory, const QString &filter);

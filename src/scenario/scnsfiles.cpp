@@ -22,7 +22,7 @@
 namespace {
 
 const char *const errorTitle = "Внимание ошибка!";
-const char *const filter = "Сценарии (*.scns);";
+const char *const filter = "Сценарии (*.scns)";
 
 QString readFailure(const ScnsStream::ReadResult &read)
 {

@@ -23,15 +23,18 @@ struct FileDialog
     const char *filter;
 };
 
+// The kind's own files first; every file as a second choice, since any file the program reads by
+// its extension may also be chosen.
 FileDialog fileDialog(int kind)
 {
     switch (kind) {
     case Kind::VideoFragment:
-        return {"Импорт видео", "Видео (*.mp4 *.m4v *.avi *.mpg *.mkv *.mov *.webm *.flv);"};
+        return {"Импорт видео", "Видео (*.mp4 *.m4v *.avi *.mpg *.mkv *.mov *.webm *.flv);;Все файлы (*)"};
     case Kind::AudioFragment:
-        return {"Импорт звука", "Звуковые файлы (*.mp3 *.ogg *.wav *.m4a);"};
+        return {"Импорт звука", "Звуковые файлы (*.mp3 *.ogg *.wav *.m4a);;Все файлы (*)"};
     default:
-        return {"Импорт изображения", "Файлы изображений (*.png *.jpg *.tif *.svg *.bmp *.gif);"};
+        return {"Импорт изображения",
+                "Файлы изображений (*.png *.jpg *.tif *.svg *.bmp *.gif);;Все файлы (*)"};
     }
 }
 

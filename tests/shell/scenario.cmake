@@ -9,3 +9,4 @@ loventa_add_test(tst_scenariofile SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_scenario
 loventa_add_test(tst_scenariopacking SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_scenariopacking.cpp LIBS loventa_scenariowindow)
 loventa_add_test(tst_scenarioplay SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_scenarioplay.cpp LIBS loventa_scenariowindow)
 add_dependencies(tst_scenarioplay loventa_data)
+loventa_add_test(tst_filedialogs SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_filedialogs.cpp LIBS loventa_scenariowindow)

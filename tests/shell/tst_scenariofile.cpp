@@ -169,7 +169,7 @@ void TestScenarioFile::saveAsAsksForAName()
     QCOMPARE(m_window.ui()->saveAsScn(), std::optional<QString>(path));
     QCOMPARE(m_window.fileRequests.size(), 1);
     QCOMPARE(m_window.fileRequests.first().title, QString::fromUtf8("Сохранение сценария"));
-    QCOMPARE(m_window.fileRequests.first().filter, QString::fromUtf8("Сценарии (*.scns);"));
+    QCOMPARE(m_window.fileRequests.first().filter, QString::fromUtf8("Сценарии (*.scns)"));
     QCOMPARE(m_window.messages.size(), 1);
     QCOMPARE(m_window.messages.first().title, QStringLiteral(" "));
     QCOMPARE(m_window.messages.first().text, QString::fromUtf8("Сценарий успешно сохранён."));
