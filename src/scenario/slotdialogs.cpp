@@ -23,8 +23,8 @@ struct FileDialog
     const char *filter;
 };
 
-// The kind's own files first; every file as a second choice, since any file the program reads by
-// its extension may also be chosen.
+// The kind's own files first, then every file, for the kinds the first filter leaves out (such as
+// .ts films).
 FileDialog fileDialog(int kind)
 {
     switch (kind) {

@@ -16,11 +16,12 @@
 
 namespace {
 
-// One file of every extension a teacher may hand the program, and a few it does not take.
+// One file of every extension a teacher may hand the program, one in capitals, and a few it
+// does not take.
 const char *const fixtureFiles[] = {
-    "lesson.scns", "a.mp4", "a.m4v", "a.avi",  "a.mpg", "a.mkv",  "a.mov", "a.webm", "a.flv",
-    "a.ts",        "a.vob", "a.mp3", "a.ogg",  "a.wav", "a.m4a",  "a.png", "a.jpg",  "a.tif",
-    "a.svg",       "a.bmp", "a.gif", "a.jpeg", "a.txt", "a.html", "notes",
+    "lesson.scns", "a.mp4", "a.m4v", "a.avi",  "a.mpg", "a.mkv",  "a.mov", "a.webm",    "a.flv",
+    "a.ts",        "a.vob", "a.mp3", "a.ogg",  "a.wav", "a.m4a",  "a.png", "a.jpg",     "a.tif",
+    "a.svg",       "a.bmp", "a.gif", "a.jpeg", "a.txt", "a.html", "notes", "CLIP.WEBM",
 };
 
 QStringList allFiles()
@@ -125,7 +126,7 @@ void TestFileDialogs::listsWhatItNames_data()
     const QString sound = QString::fromUtf8("Звуковые файлы (*.mp3 *.ogg *.wav *.m4a)");
     const QString pictures = QString::fromUtf8("Файлы изображений (*.png *.jpg *.tif *.svg *.bmp *.gif)");
     const QString everything = QString::fromUtf8("Все файлы (*)");
-    const QStringList videoFiles = sorted("a.mp4 a.m4v a.avi a.mpg a.mkv a.mov a.webm a.flv");
+    const QStringList videoFiles = sorted("a.mp4 a.m4v a.avi a.mpg a.mkv a.mov a.webm a.flv CLIP.WEBM");
     const QStringList soundFiles = sorted("a.mp3 a.ogg a.wav a.m4a");
     const QStringList pictureFiles = sorted("a.png a.jpg a.tif a.svg a.bmp a.gif");
 
