@@ -23,3 +23,9 @@ QVector<QRect> SystemScreens::screens() const
     }
     return geometries;
 }
+
+QRect SystemScreens::availableGeometry() const
+{
+    QScreen *primary = QGuiApplication::primaryScreen();
+    return primary ? primary->availableGeometry() : QRect();
+}

@@ -17,6 +17,9 @@ public:
     virtual QVector<QRect> screens() const = 0;
 
     bool hasSecondScreen() const { return screens().size() > 1; }
+    // The part of the primary screen a window may take: without the desktop's panels where a
+    // window manager reserves them, the whole screen where there is none.
+    virtual QRect availableGeometry() const { return screens().value(0); }
 
 signals:
     // A screen was added or removed.
@@ -31,4 +34,5 @@ public:
     explicit SystemScreens(QObject *parent = nullptr);
 
     QVector<QRect> screens() const override;
+    QRect availableGeometry() const override;
 };

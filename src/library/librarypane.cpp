@@ -14,11 +14,13 @@
 
 namespace {
 
+constexpr int sectionButtonWidth = 46;
+
 QString buttonStyle(int section)
 {
     const SectionInfo &info = sectionTable()[section];
     const QString colour = QLatin1String(btns[info.btnsRow].colour);
-    const QString size = section == Section::Titles ? QStringLiteral("20pt") : QStringLiteral("30pt");
+    const QString size = section == Section::Titles ? QStringLiteral("16pt") : QStringLiteral("24pt");
     return QStringLiteral("QToolButton {color: #757575; font-size: ") + size +
            QStringLiteral("; background-color: transparent; padding: 5px; border-radius: 2px;} "
                           "QToolButton:hover {color: ") +
@@ -43,6 +45,9 @@ LibraryPane::LibraryPane(const AppFonts &fonts, QWidget *form, QObject *parent)
         m_buttons[i] = formChild<QAbstractButton>(form, table[i].button);
         if (m_buttons[i]) {
             m_buttons[i]->setStyleSheet(buttonStyle(i));
+            // Nine buttons in a row fit the pane on a 1,024-pixel screen; a wider pane gives them
+            // their full width.
+            m_buttons[i]->setMinimumWidth(sectionButtonWidth);
             connect(m_buttons[i], &QAbstractButton::clicked, this, [this] { swichMedia(sender()); });
         }
     }

@@ -145,6 +145,16 @@ void QScnsListViewClass::renameActScript()
         m_pane->renameSelected();
 }
 
+QSize QScnsListViewClass::minimumSizeHint() const
+{
+    const QSize base = QListView::minimumSizeHint();
+    // What the frame and the style sheet's padding take around the cards.
+    const int around =
+        height() - contentsRect().height() + viewportMargins().top() + viewportMargins().bottom();
+    const QSize card = ScnsItemDelegate::cardSize();
+    return QSize(base.width(), qMax(base.height(), card.height() + 2 * spacing() + around));
+}
+
 int QScnsListViewClass::dropRow(const QPoint &pos) const
 {
     const QModelIndex under = indexAt(pos);

@@ -33,6 +33,9 @@ public:
     // The row a drop at pos (in the viewport's coordinates) inserts records at.
     int dropRow(const QPoint &pos) const;
 
+    // Never less than one whole row of cards, so a pane sharing a small screen still shows one.
+    QSize minimumSizeHint() const override;
+
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;

@@ -56,9 +56,14 @@ ScnsItemDelegate::ScnsItemDelegate(const AppFonts &fonts, QObject *parent)
     m_markFont.setPointSize(15);
 }
 
+QSize ScnsItemDelegate::cardSize()
+{
+    return QSize(card + padding, card + padding);
+}
+
 QSize ScnsItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    return index.isValid() ? QSize(card + padding, card + padding) : QSize();
+    return index.isValid() ? cardSize() : QSize();
 }
 
 void ScnsItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

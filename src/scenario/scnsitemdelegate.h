@@ -14,6 +14,9 @@ class ScnsItemDelegate : public QStyledItemDelegate
 public:
     explicit ScnsItemDelegate(const AppFonts &fonts, QObject *parent = nullptr);
 
+    // The room one card takes in the list.
+    static QSize cardSize();
+
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;

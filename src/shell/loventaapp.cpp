@@ -23,6 +23,20 @@
 #include "store/collectionstore.h"
 #include "store/settingskeys.h"
 
+namespace {
+
+// The window takes the screen's free area before it is maximised: where no window manager
+// maximises it, the form's own size would leave part of it off a small screen.
+void fitToScreen(QWidget *window, const QRect &available)
+{
+    if (!available.isValid())
+        return;
+    window->setMinimumSize(window->minimumSize().boundedTo(available.size()));
+    window->setGeometry(available);
+}
+
+} // namespace
+
 LoventaApp::LoventaApp(const MorphAnalyzer *analyser, const QString &applicationPath)
     : m_analyser(analyser)
     , m_context(std::make_unique<AppContext>())
@@ -118,6 +132,7 @@ std::optional<int> LoventaApp::start(const QStringList &arguments)
 
     m_ui = std::make_unique<MainUi>(*m_context, *m_store, m_analyser, m_settings.get(), m_window.get());
     m_ui->setupUi(m_window.get());
+    fitToScreen(m_window.get(), m_context->screens->availableGeometry());
     m_window->setWindowState(Qt::WindowMaximized);
     m_window->show();
     const QStringList paths = getDbPaths();

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QSlider>
+#include <QStandardItem>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -17,13 +18,35 @@
 #include <QtTest>
 
 #include "collectionfixture.h"
+#include "common/appcontext.h"
 #include "common/messageseam.h"
+#include "common/screenprovider.h"
+#include "library/librarypane.h"
+#include "library/sections.h"
+#include "scenario/qscnslistviewclass.h"
+#include "scenario/scnseditor.h"
+#include "scenario/scnspane.h"
+#include "scenario/slotbuilder.h"
 #include "shell/aboutwindow.h"
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
 #include "shell/panecontroller.h"
 #include "store/collectionstore.h"
 #include "windowfixture.h"
+
+// One screen of the size a test chooses, as a desktop without a window manager gives it whole.
+class OneScreen : public ScreenProvider
+{
+public:
+    explicit OneScreen(const QSize &size)
+        : m_screen(QPoint(0, 0), size)
+    {
+    }
+    QVector<QRect> screens() const override { return {m_screen}; }
+
+private:
+    QRect m_screen;
+};
 
 // Catches the mailto link the program hands to the desktop.
 class MailCatcher : public QObject
@@ -67,10 +90,12 @@ private slots:
     void titleBarGivesWayToFullScreen();
     void helpPaneOutOfReach();
     void seekBarKeepsItsWidthAtSmallestWindow();
+    void windowFitsTheScreen_data();
+    void windowFitsTheScreen();
     void longNameCutInHeading();
 
 private:
-    std::optional<int> start();
+    std::optional<int> start(ScreenProvider *screens = nullptr);
     QMainWindow *window() const { return m_app->mainWindow(); }
     template <typename T> T *child(const char *name) const
     {
@@ -79,6 +104,7 @@ private:
 
     QTemporaryDir *m_dir = nullptr;
     LoventaApp *m_app = nullptr;
+    std::unique_ptr<ScreenProvider> m_screens;
 };
 
 void TestPanes::initTestCase()
@@ -106,15 +132,18 @@ void TestPanes::cleanup()
 {
     delete m_app;
     m_app = nullptr;
+    m_screens.reset();
     delete m_dir;
     MessageSeam::setAnswerer({});
     MessageSeam::setDialogAnswerer({});
 }
 
-std::optional<int> TestPanes::start()
+std::optional<int> TestPanes::start(ScreenProvider *screens)
 {
     delete m_app;
     m_app = new LoventaApp(nullptr, m_dir->path());
+    if (screens)
+        m_app->context().screens = screens;
     const std::optional<int> code = m_app->start({});
     if (!code && !waitUntilLoaded(m_app->ui()->collections()))
         qWarning("the collection did not finish loading");
@@ -422,7 +451,9 @@ void TestPanes::helpPaneOutOfReach()
 
 void TestPanes::seekBarKeepsItsWidthAtSmallestWindow()
 {
-    QCOMPARE(start(), std::nullopt);
+    // A screen larger than the window's smallest size, which it then keeps.
+    m_screens = std::make_unique<OneScreen>(QSize(1280, 1024));
+    QCOMPARE(start(m_screens.get()), std::nullopt);
     window()->showNormal();
     window()->resize(window()->minimumSize());
     QTRY_COMPARE(window()->size(), QSize(1024, 768));
@@ -431,6 +462,95 @@ void TestPanes::seekBarKeepsItsWidthAtSmallestWindow()
     QTRY_VERIFY(slider->isVisible());
     QTRY_VERIFY2(slider->width() >= 100, qPrintable(QString::number(slider->width())));
     QVERIFY(child<QDockWidget>("mediaDockWidget")->width() >= 400);
+}
+
+void TestPanes::windowFitsTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("light");
+    for (const QSize &screen : {QSize(1024, 768), QSize(1366, 768), QSize(1920, 1080)}) {
+        for (const bool light : {false, true}) {
+            const QByteArray name = QByteArray::number(screen.width()) + 'x' +
+                                    QByteArray::number(screen.height()) + (light ? " light" : " dark");
+            QTest::newRow(name.constData()) << screen << light;
+        }
+    }
+}
+
+void TestPanes::windowFitsTheScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(bool, light);
+    QSettings().setValue(QStringLiteral("settings/theam"), light);
+    m_screens = std::make_unique<OneScreen>(screen);
+    QCOMPARE(start(m_screens.get()), std::nullopt);
+    // Without a window manager the window stays as the program placed it, the screen's size (the
+    // test's display draws a frame of its own around it).
+    window()->showNormal();
+    QTRY_COMPARE(window()->size(), screen);
+    const QRect desktop = window()->rect();
+
+    // The heading with every section button and the longest section name.
+    LibraryPane *library = m_app->ui()->library();
+    for (int section = 0; section < Section::Count; ++section)
+        library->button(section)->show();
+    library->chngmedia(Section::Audio);
+    QList<QWidget *> heading;
+    for (const char *name : {"PrjName_Title", "labRazdelName", "labItmCount", "lineEdit", "pbSearch"})
+        heading << child<QWidget>(name);
+    for (int section = 0; section < Section::Count; ++section)
+        heading << library->button(section);
+    // The player's transport, which shares the left of the window with the scenario.
+    for (const char *name : {"playButton_2", "nextScnButton_2", "positionSlider_2", "btnFullScreen_2"})
+        heading << child<QWidget>(name);
+    // On the screen and inside its own pane, not under the next one.
+    auto onScreen = [this, &desktop](const QWidget *widget) {
+        const QRect shown(widget->mapTo(window(), QPoint(0, 0)), widget->size());
+        const QWidget *pane = widget->parentWidget();
+        while (pane && !qobject_cast<const QDockWidget *>(pane))
+            pane = pane->parentWidget();
+        if (qobject_cast<const QDockWidget *>(widget))
+            pane = window();
+        const QRect inPane = pane ? QRect(widget->mapTo(pane, QPoint(0, 0)), widget->size()) : QRect();
+        return widget->isVisible() && !shown.isEmpty() && desktop.contains(shown) && pane &&
+               pane->rect().contains(inPane);
+    };
+    auto where = [this](const QWidget *widget) {
+        const QRect shown(widget->mapTo(window(), QPoint(0, 0)), widget->size());
+        return QStringLiteral("%1 at %2,%3 %4x%5")
+            .arg(widget->objectName())
+            .arg(shown.x())
+            .arg(shown.y())
+            .arg(shown.width())
+            .arg(shown.height());
+    };
+    for (const QWidget *widget : qAsConst(heading))
+        QTRY_VERIFY2(onScreen(widget), qPrintable(where(widget)));
+    // The panes share the window without lying over each other.
+    const QWidget *panes[] = {child<QWidget>("mediaDockWidget"), child<QWidget>("playerDockWidget"),
+                              child<QWidget>("scenseDockWidget")};
+    for (const QWidget *pane : panes) {
+        QVERIFY2(onScreen(pane), qPrintable(where(pane)));
+        for (const QWidget *other : panes) {
+            if (other != pane)
+                QVERIFY2(!pane->geometry().intersects(other->geometry()),
+                         qPrintable(where(pane) + QStringLiteral(", ") + where(other)));
+        }
+    }
+
+    // The scenario shows at least one whole row of cards.
+    std::vector<std::unique_ptr<QStandardItem>> cards;
+    for (const char *name : {"one", "two", "three"})
+        cards.push_back(SlotBuilder::titleSlot(QString::fromLatin1(name), QString::fromLatin1(name)));
+    {
+        auto operation = m_app->ui()->scenario()->editor()->begin();
+        m_app->ui()->scenario()->editor()->insertSlots(0, std::move(cards), QStringLiteral("fill"));
+    }
+    QScnsListViewClass *list = m_app->ui()->ScnsView;
+    const QModelIndex first = list->model()->index(0, 0);
+    QTRY_VERIFY(onScreen(list));
+    QTRY_VERIFY2(list->viewport()->rect().contains(list->visualRect(first)),
+                 qPrintable(QStringLiteral("%1 high").arg(list->viewport()->height())));
 }
 
 void TestPanes::longNameCutInHeading()
