@@ -83,3 +83,12 @@ QString LibrarySearch::lviewFilter()
     m_library->chngmedia(m_library->getCurMediaIdx());
     return QStringLiteral("Done");
 }
+
+void LibrarySearch::chooseSeries(const QModelIndex &index)
+{
+    QListView *view = m_library->view(Section::Series);
+    if (!index.isValid() || index.model() != view->model())
+        return;
+    view->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QModelIndex;
+
 class LibraryPane;
 class MorphAnalyzer;
 class QWidget;
@@ -20,6 +22,8 @@ public:
 
     // Runs the search with the field's text and the selected series; returns "Done".
     QString lviewFilter();
+    // Makes the series at index the only one selected (the filter is not run).
+    void chooseSeries(const QModelIndex &index);
 
 private:
     LibraryPane *m_library;

@@ -144,7 +144,15 @@ void MainUi::setupUi(QMainWindow *MainWindow)
         connect(search, &QToolButton::clicked, this, [this] { lviewFilter(); });
     }
     connect(m_library->view(Section::Collections), &QListView::doubleClicked, this, &MainUi::loadProduct);
-    connect(m_library->view(Section::Series), &QListView::clicked, this, &MainUi::clkSeries);
+    QListView *series = m_library->view(Section::Series);
+    connect(series, &QListView::clicked, this, &MainUi::clkSeries);
+    connect(series, &QListView::doubleClicked, this, &MainUi::openSeries);
+    // Enter goes on from a series as a double-click does; a single click only chooses.
+    for (const char *key : {"Return", "Enter"}) {
+        auto *enter = new QShortcut(QKeySequence(QString::fromLatin1(key)), series);
+        enter->setContext(Qt::WidgetShortcut);
+        connect(enter, &QShortcut::activated, this, [this, series] { openSeries(series->currentIndex()); });
+    }
     connect(m_library->model(Section::Video), &QStandardItemModel::layoutChanged, this,
             &MainUi::videoModelChange);
     connect(m_library->model(Section::Titles), &QStandardItemModel::layoutChanged, this,
@@ -258,6 +266,15 @@ void MainUi::clearbtnedit(const QString &text)
 void MainUi::clkSeries(const QModelIndex &)
 {
     lviewFilter();
+}
+
+void MainUi::openSeries(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    m_search->chooseSeries(index);
+    lviewFilter();
+    m_library->chngmedia(Section::Collections);
 }
 
 void MainUi::setupScenario(QMainWindow *MainWindow)

@@ -68,6 +68,8 @@ public:
     QString lviewFilter();
     void clearbtnedit(const QString &text);
     void clkSeries(const QModelIndex &index);
+    // Shows the collections of the series at index alone (double-click or Enter on a series).
+    void openSeries(const QModelIndex &index);
 
     // Scenario: the list, its slots and stepping; the pane does the work.
     void deleteScnsItem();

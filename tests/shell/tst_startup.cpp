@@ -52,6 +52,8 @@ private slots:
     void oneCollection();
     void settingsAfterFirstStart();
     void seriesFirst();
+    void seriesGoesOnToItsCollections_data();
+    void seriesGoesOnToItsCollections();
     void duplicateUin();
     void brokenCollectionsAreSkipped();
     void commandLine_data();
@@ -261,6 +263,65 @@ void TestStartup::seriesFirst()
         visible += match;
     }
     QVERIFY(visible > 0);
+}
+
+void TestStartup::seriesGoesOnToItsCollections_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("otherChosen");
+    QTest::newRow("double-click") << "double-click" << false;
+    QTest::newRow("double-click, another series chosen") << "double-click" << true;
+    QTest::newRow("Return") << "Return" << false;
+    QTest::newRow("Enter, another series chosen") << "Enter" << true;
+}
+
+void TestStartup::seriesGoesOnToItsCollections()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, otherChosen);
+    addCollection(QStringLiteral("a.db"),
+                  collection(QStringLiteral("A"), QStringLiteral("Азбука"), QStringLiteral("Родной язык")));
+    addCollection(QStringLiteral("b.db"), collection(QStringLiteral("B"), QStringLiteral("Бабочки"),
+                                                     QStringLiteral("Окружающий мир")));
+    addCollection(QStringLiteral("c.db"),
+                  collection(QStringLiteral("C"), QStringLiteral("Буквы"), QStringLiteral("Родной язык")));
+    QCOMPARE(start(), std::nullopt);
+    m_app->mainWindow()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_app->mainWindow()));
+    QListView *seriesView = m_app->ui()->library()->view(Section::Series);
+    const QStandardItemModel *series = m_app->ui()->model(Section::Series);
+    const int wanted = series->item(0)->text() == QStringLiteral("Родной язык") ? 0 : 1;
+    if (otherChosen) {
+        seriesView->selectionModel()->select(series->index(1 - wanted, 0), QItemSelectionModel::Select);
+        m_app->ui()->clkSeries(series->index(1 - wanted, 0));
+    }
+    const QModelIndex chosen = series->index(wanted, 0);
+    if (how == QLatin1String("double-click")) {
+        const QPoint at = seriesView->visualRect(chosen).center();
+        QTest::mouseClick(seriesView->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(seriesView->viewport(), Qt::LeftButton, {}, at);
+    } else {
+        seriesView->setFocus();
+        seriesView->selectionModel()->setCurrentIndex(chosen, QItemSelectionModel::NoUpdate);
+        QTest::keyClick(seriesView, how == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Enter);
+    }
+
+    // The collections of that series alone, under the name the button gives the section.
+    QCOMPARE(m_app->ui()->getCurMediaIdx(), int(Section::Collections));
+    QCOMPARE(text("labRazdelName"), QString::fromUtf8("Выпуски"));
+    QCOMPARE(m_app->mainWindow()->findChild<QAbstractButton *>(QStringLiteral("pbDBList"))->toolTip(),
+             text("labRazdelName"));
+    QVERIFY(shown("pbDBList"));
+    QCOMPARE(seriesView->selectionModel()->selectedIndexes(), QModelIndexList{chosen});
+    QListView *collections = m_app->ui()->library()->view(Section::Collections);
+    QStringList listed;
+    for (int row = 0; row < m_app->ui()->model(Section::Collections)->rowCount(); ++row) {
+        if (!collections->isRowHidden(row))
+            listed << m_app->ui()->model(Section::Collections)->item(row)->text();
+    }
+    listed.sort();
+    QCOMPARE(listed, (QStringList{QStringLiteral("Азбука"), QStringLiteral("Буквы")}));
+    QCOMPARE(text("labItmCount"), QStringLiteral("2/3"));
 }
 
 void TestStartup::duplicateUin()
