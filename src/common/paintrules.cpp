@@ -83,3 +83,16 @@ QColor readableInk(const QColor &fill, const QColor &preferred, const QColor &ot
     const QColor white(Qt::white);
     return contrastRatio(fill, black) >= contrastRatio(fill, white) ? black : white;
 }
+
+QColor markColour(const QColor &colour, const QColor &background, const QColor &towards)
+{
+    constexpr double visible = 3.0;
+    QColor mark = colour;
+    for (int step = 1; step <= 10 && contrastRatio(mark, background) < visible; ++step) {
+        const double t = step / 10.0;
+        mark = QColor::fromRgbF(colour.redF() + (towards.redF() - colour.redF()) * t,
+                                colour.greenF() + (towards.greenF() - colour.greenF()) * t,
+                                colour.blueF() + (towards.blueF() - colour.blueF()) * t);
+    }
+    return mark;
+}

@@ -37,3 +37,8 @@ double contrastRatio(const QColor &a, const QColor &b);
 // other where that does, else black or white, whichever stands out more. A selected row is filled
 // with a pastel or a collection's own colour, and a projector washes out anything less.
 QColor readableInk(const QColor &fill, const QColor &preferred, const QColor &other);
+
+// A mark drawn on the list itself in colour: the colour where it stands out from the list's
+// background enough to be seen (3:1 or more), else the colour moved towards towards (the list's
+// text colour) just until it does, keeping as much of its hue as it can.
+QColor markColour(const QColor &colour, const QColor &background, const QColor &towards);

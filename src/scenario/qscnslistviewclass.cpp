@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QUrl>
 
 #include "scenario/scnsitemdelegate.h"
@@ -49,7 +50,8 @@ QScnsListViewClass::QScnsListViewClass(const AppFonts &fonts, QWidget *parent)
                        "QListView::item:selected:active {background: #ff4d66; border: 0px solid #95989b;}"
                        "QListView::item:selected:!active {background: #ff4d66; border: 0px solid #95989b;}"
                        "QListView:item:disabled {color: #454545; border: 0px;}"));
-    setItemDelegate(new ScnsItemDelegate(fonts, this));
+    m_cards = new ScnsItemDelegate(fonts, this);
+    setItemDelegate(m_cards);
     connect(this, &QWidget::customContextMenuRequested, this, &QScnsListViewClass::openMenu);
 }
 
@@ -143,6 +145,37 @@ void QScnsListViewClass::renameActScript()
 {
     if (m_pane)
         m_pane->renameSelected();
+}
+
+void QScnsListViewClass::setPlayingSlot(const QModelIndex &slot)
+{
+    if (QModelIndex(m_cards->playingSlot()) == slot)
+        return;
+    m_cards->setPlayingSlot(slot);
+    viewport()->update();
+}
+
+QModelIndex QScnsListViewClass::playingSlot() const
+{
+    return m_cards->playingSlot();
+}
+
+QString QScnsListViewClass::emptyHint()
+{
+    return QString::fromUtf8("Перетащите сюда материалы из библиотеки или добавьте файлы (F6–F8)");
+}
+
+void QScnsListViewClass::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    if (!model() || model()->rowCount(rootIndex()) > 0)
+        return;
+    // An empty scenario says how slots get into it.
+    QPainter painter(viewport());
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(viewport()->rect().adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap,
+                     emptyHint());
 }
 
 QSize QScnsListViewClass::minimumSizeHint() const

@@ -2,6 +2,7 @@
 
 #include <QListView>
 
+class ScnsItemDelegate;
 class ScnsPane;
 struct AppFonts;
 
@@ -36,7 +37,14 @@ public:
     // Never less than one whole row of cards, so a pane sharing a small screen still shows one.
     QSize minimumSizeHint() const override;
 
+    // Marks the slot the player presents (none: the player shows something else).
+    void setPlayingSlot(const QModelIndex &slot);
+    QModelIndex playingSlot() const;
+    // What an empty scenario says in the list.
+    static QString emptyHint();
+
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -48,4 +56,5 @@ private:
     void endDrop();
 
     ScnsPane *m_pane = nullptr;
+    ScnsItemDelegate *m_cards;
 };

@@ -15,8 +15,12 @@ namespace {
 constexpr int card = 200;
 constexpr int padding = 5;
 constexpr int thumbnail = 150;
+// Room left of the card for the frame of a selected slot; the other sides have theirs.
+constexpr int frameRoom = 4;
+constexpr int playBadge = 56;
 constexpr char16_t fileMark = 0xF337;
 constexpr char16_t missingFileMark = 0xF338;
+constexpr char16_t playMark = 0xF40A;
 
 struct CardText
 {
@@ -51,9 +55,11 @@ ScnsItemDelegate::ScnsItemDelegate(const AppFonts &fonts, QObject *parent)
     , m_timeFont(fonts.fontTimeS)
     , m_iconFont(fonts.iconFont)
     , m_markFont(fonts.iconFont)
+    , m_playFont(fonts.iconFont)
 {
     m_iconFont.setPointSize(24);
     m_markFont.setPointSize(15);
+    m_playFont.setPointSize(26);
 }
 
 QSize ScnsItemDelegate::cardSize()
@@ -73,8 +79,7 @@ void ScnsItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         return;
     painter->save();
     const QRect r = option.rect;
-    const QRect c(r.left(), r.top() + 10, r.width() - 5, r.height() - 15);
-    const QRect strip(r.left(), r.top(), r.width() - 5, 5);
+    const QRect c(r.left() + frameRoom, r.top() + 10, r.width() - 5 - frameRoom, r.height() - 15);
     const int kind = index.data(Role::MType).toInt();
     const QColor colour = kindColour(kind);
     const bool missing = index.data(Role::available).toInt() == 1;
@@ -87,8 +92,18 @@ void ScnsItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         painter->setBrush(colour);
         painter->drawRoundedRect(c, 5, 5);
     }
-    if (option.state & QStyle::State_Selected)
-        painter->fillRect(strip, option.palette.highlight());
+    if (option.state & QStyle::State_Selected) {
+        // A frame with the list showing between it and the card, so it reads as a mark, not as
+        // a larger card; where the kind's colour fades into the list it is drawn stronger.
+        const QColor frame = markColour(colour.isValid() ? colour : option.palette.highlight().color(),
+                                        option.palette.base().color(), option.palette.text().color());
+        painter->save();
+        painter->setOpacity(1);
+        painter->setPen(QPen(frame, 3));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(c).adjusted(-2.5, -2.5, 2.5, 2.5), 7, 7);
+        painter->restore();
+    }
 
     const CardText text = cardText(index.data(Qt::DisplayRole).toString());
     painter->setFont(m_titleFont);
@@ -136,6 +151,19 @@ void ScnsItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     if (!mark.isEmpty()) {
         painter->setFont(m_markFont);
         painter->drawText(c.adjusted(0, 0, 0, -5), Qt::AlignHCenter | Qt::AlignBottom, mark);
+    }
+
+    if (m_playing.isValid() && m_playing == index) {
+        // White on a dark disc over the thumbnail, the same on every card colour and theme.
+        painter->setOpacity(1);
+        const QRect badge(c.left() + 25 + thumbnail / 2 - playBadge / 2, c.center().y() - playBadge / 2,
+                          playBadge, playBadge);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0x11, 0x11, 0x11, 0xCC));
+        painter->drawEllipse(badge);
+        painter->setPen(QColor(Qt::white));
+        painter->setFont(m_playFont);
+        painter->drawText(badge, Qt::AlignCenter, QString(QChar(playMark)));
     }
     painter->restore();
 }

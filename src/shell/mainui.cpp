@@ -456,17 +456,20 @@ void MainUi::playItem(const QModelIndex &index, QObject *source)
     if (!view)
         return;
     const QModelIndex item = index.isValid() ? index : view->currentIndex();
-    m_player->playItem(item.model() == view->model() ? item : QModelIndex(),
-                       name == QLatin1String("ScnsView"));
+    const QModelIndex shown = item.model() == view->model() ? item : QModelIndex();
+    ScnsView->setPlayingSlot(view == ScnsView ? shown : QModelIndex());
+    m_player->playItem(shown, name == QLatin1String("ScnsView"));
 }
 
 void MainUi::viewTitle(const QModelIndex &index)
 {
+    ScnsView->setPlayingSlot(QModelIndex());
     m_player->viewTitle(index);
 }
 
 void MainUi::viewHTML(const QModelIndex &index)
 {
+    ScnsView->setPlayingSlot(QModelIndex());
     m_player->viewHTML(index);
 }
 

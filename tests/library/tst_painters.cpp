@@ -104,7 +104,9 @@ private slots:
     void changedIconShowsNewPicture();
     void thumbnailKeepsLogicalSizeOnDenseImage();
     void missingFileCardDimmed();
-    void selectedCardShowsHighlightStrip();
+    void selectedCardFramedInKindColour_data();
+    void selectedCardFramedInKindColour();
+    void playingCardShowsPlayMark();
     void captionInDarkBox();
     void sourceMarks();
     void invalidIndexPaintsNothing();
@@ -115,6 +117,9 @@ private slots:
 private:
     QImage render(const QAbstractItemDelegate &delegate, const QModelIndex &index, const QSize &size,
                   bool selected, qreal ratio = 1) const;
+    // The same on a list of the given colours, as a theme gives them.
+    QImage render(const QAbstractItemDelegate &delegate, const QModelIndex &index, const QSize &size,
+                  bool selected, const QColor &listBase, const QColor &listText) const;
     QStandardItem *addItem(int kind, const QString &title, const QIcon &icon = QIcon());
     std::unique_ptr<QAbstractItemDelegate> painter(const QString &name) const;
 
@@ -144,6 +149,23 @@ QImage TestPainters::render(const QAbstractItemDelegate &delegate, const QModelI
     option.rect = QRect(QPoint(0, 0), size);
     option.state = QStyle::State_Enabled | (selected ? QStyle::State_Selected : QStyle::State_None);
     option.palette = m_palette;
+    QPainter painter(&image);
+    delegate.paint(&painter, option, index);
+    return image;
+}
+
+QImage TestPainters::render(const QAbstractItemDelegate &delegate, const QModelIndex &index,
+                            const QSize &size, bool selected, const QColor &listBase,
+                            const QColor &listText) const
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(listBase);
+    QStyleOptionViewItem option;
+    option.rect = QRect(QPoint(0, 0), size);
+    option.state = QStyle::State_Enabled | (selected ? QStyle::State_Selected : QStyle::State_None);
+    option.palette = m_palette;
+    option.palette.setColor(QPalette::Base, listBase);
+    option.palette.setColor(QPalette::Text, listText);
     QPainter painter(&image);
     delegate.paint(&painter, option, index);
     return image;
@@ -502,14 +524,78 @@ void TestPainters::missingFileCardDimmed()
     }
 }
 
-void TestPainters::selectedCardShowsHighlightStrip()
+void TestPainters::selectedCardFramedInKindColour_data()
 {
+    QTest::addColumn<QColor>("listBase");
+    QTest::addColumn<QColor>("listText");
+    QTest::addColumn<int>("kind");
+    const QColor dark(0x23, 0x26, 0x29);
+    const QColor light(Qt::white);
+    for (const int kind : {int(Kind::VideoFragment), int(Kind::AudioFragment), int(Kind::Image),
+                           int(Kind::Title), int(Kind::Question)}) {
+        QTest::addRow("dark theme, kind %d", kind) << dark << QColor(0xEF, 0xF0, 0xF1) << kind;
+        QTest::addRow("light theme, kind %d", kind) << light << dark << kind;
+    }
+}
+
+void TestPainters::selectedCardFramedInKindColour()
+{
+    QFETCH(QColor, listBase);
+    QFETCH(QColor, listText);
+    QFETCH(int, kind);
     const ScnsItemDelegate delegate(m_fonts);
+    const QModelIndex index = addItem(kind, QStringLiteral("Слот"))->index();
+    const QColor colour = kindColour(kind);
+    // Left of the card and below its caption: the frame, then the list between it and the card.
+    const QPoint frame(1, 120);
+    const QPoint gap(3, 120);
+
+    const QImage selected = render(delegate, index, cardSize, true, listBase, listText);
+    const QColor seen = selected.pixelColor(frame);
+    QVERIFY2(contrastRatio(seen, listBase) >= 3.0, qPrintable(describe(seen)));
+    // The kind's own colour wherever the list lets it be seen.
+    if (contrastRatio(colour, listBase) >= 3.0)
+        QCOMPARE(describe(seen), describe(colour));
+    else
+        QVERIFY2(seen.hue() == -1 || qAbs(seen.hue() - colour.hue()) <= 20, qPrintable(describe(seen)));
+    QCOMPARE(describe(selected.pixelColor(gap)), describe(listBase));
+    QCOMPARE(describe(selected.pixelColor(10, 120)), describe(colour));
+
+    const QImage plain = render(delegate, index, cardSize, false, listBase, listText);
+    QCOMPARE(describe(plain.pixelColor(frame)), describe(listBase));
+    QCOMPARE(describe(plain.pixelColor(100, 3)), describe(listBase));
+}
+
+void TestPainters::playingCardShowsPlayMark()
+{
+    ScnsItemDelegate delegate(m_fonts);
     const QModelIndex index = addItem(Kind::Title, QStringLiteral("Титр"))->index();
-    QCOMPARE(describe(render(delegate, index, cardSize, true).pixelColor(100, 2)), describe(highlight));
-    QCOMPARE(describe(render(delegate, index, cardSize, false).pixelColor(100, 2)), describe(background));
-    // Between the strip and the card the list shows through.
-    QCOMPARE(describe(render(delegate, index, cardSize, true).pixelColor(100, 7)), describe(background));
+    const QModelIndex other = addItem(Kind::Title, QStringLiteral("Другой"))->index();
+    const QColor colour = kindColour(Kind::Title);
+    // The middle of the thumbnail's place, and a point of the disc beside the glyph.
+    const QRect badge(104 - 28, 104 - 28, 56, 56);
+    const QPoint disc(badge.left() + 6, badge.center().y());
+    const qreal a = 0xCC / 255.0;
+    const QColor dark(qRound(colour.red() * (1 - a) + 0x11 * a), qRound(colour.green() * (1 - a) + 0x11 * a),
+                      qRound(colour.blue() * (1 - a) + 0x11 * a));
+
+    QCOMPARE(describe(render(delegate, index, cardSize, false).pixelColor(disc)), describe(colour));
+    delegate.setPlayingSlot(index);
+    const QImage playing = render(delegate, index, cardSize, false);
+    QVERIFY2(near(playing.pixelColor(disc), dark, 2), qPrintable(describe(playing.pixelColor(disc))));
+    // Only that slot.
+    QCOMPARE(describe(render(delegate, other, cardSize, false).pixelColor(disc)), describe(colour));
+    // Selected and playing: both marks.
+    const QImage both = render(delegate, index, cardSize, true);
+    QVERIFY(near(both.pixelColor(disc), dark, 2));
+    QVERIFY(!near(both.pixelColor(1, 120), background));
+    if (m_realFonts) {
+        int white = 0;
+        for (int y = badge.top(); y <= badge.bottom(); ++y)
+            for (int x = badge.left(); x <= badge.right(); ++x)
+                white += near(playing.pixelColor(x, y), Qt::white, 40);
+        QVERIFY2(white > 40, qPrintable(QString::number(white)));
+    }
 }
 
 void TestPainters::captionInDarkBox()
@@ -522,9 +608,9 @@ void TestPainters::captionInDarkBox()
     const QColor shaded(qRound(kind.red() * (1 - a) + 0x11 * a), qRound(kind.green() * (1 - a) + 0x11 * a),
                         qRound(kind.blue() * (1 - a) + 0x11 * a));
     // The box starts 5 above the caption's top at 15 and spans the card's width.
-    QVERIFY2(near(image.pixelColor(3, 12), shaded, 2), qPrintable(describe(image.pixelColor(3, 12))));
+    QVERIFY2(near(image.pixelColor(6, 12), shaded, 2), qPrintable(describe(image.pixelColor(6, 12))));
     QVERIFY2(near(image.pixelColor(195, 12), shaded, 2), qPrintable(describe(image.pixelColor(195, 12))));
-    QCOMPARE(describe(image.pixelColor(3, 100)), describe(kind));
+    QCOMPARE(describe(image.pixelColor(6, 100)), describe(kind));
     int white = 0;
     for (int y = 15; y < 40; ++y)
         for (int x = 10; x < 60; ++x)

@@ -26,6 +26,18 @@ QStringList words(const char *text)
     return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+// Pixels of the list that differ from its own background.
+int inkOnList(QWidget *viewport)
+{
+    const QImage image = viewport->grab().toImage();
+    const QColor plain = viewport->palette().color(viewport->backgroundRole());
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += image.pixelColor(x, y).rgb() != plain.rgb();
+    return ink;
+}
+
 QStringList menuEntries(QMenu *menu)
 {
     QStringList entries;
@@ -68,6 +80,8 @@ private slots:
     void undoRedo();
     void newAndClear();
     void doubleClickPresents();
+    void emptyScenarioSaysHowToFillIt_data();
+    void emptyScenarioSaysHowToFillIt();
 
 private:
     QMenu *openMenu(int row);
@@ -475,6 +489,31 @@ void TestScenarioList::doubleClickPresents()
     QCOMPARE(m_presented.size(), 1);
     QCOMPARE(m_presented.first().row, 1);
     QCOMPARE(m_presented.first().source, m_window.view());
+}
+
+void TestScenarioList::emptyScenarioSaysHowToFillIt_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("hideAll");
+    QTest::addColumn<bool>("hint");
+    QTest::newRow("empty") << QStringList() << false << true;
+    QTest::newRow("every slot hidden") << words("a b") << true << false;
+}
+
+void TestScenarioList::emptyScenarioSaysHowToFillIt()
+{
+    QFETCH(QStringList, names);
+    QFETCH(bool, hideAll);
+    QFETCH(bool, hint);
+    m_window.fill(names);
+    if (hideAll) {
+        m_window.select({0, 1});
+        m_window.pane()->hideSelected();
+    }
+    // Only the hint draws on a list that shows no card.
+    QCOMPARE(inkOnList(m_window.view()->viewport()) > 200, hint);
+    QCOMPARE(QScnsListViewClass::emptyHint(),
+             QString::fromUtf8("Перетащите сюда материалы из библиотеки или добавьте файлы (F6–F8)"));
 }
 
 QTEST_MAIN(TestScenarioList)

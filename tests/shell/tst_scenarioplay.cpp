@@ -1,9 +1,12 @@
 // A scenario that plays by itself in the real window: with the play-scenario toggle on, every
 // visible slot whose file is there is presented once, in order, from the first to the last.
 #include <QAbstractButton>
+#include <QListView>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "library/librarypane.h"
+#include "library/sections.h"
 #include "player/playercontroller.h"
 #include "player/transport.h"
 #include "scenario/qscnslistviewclass.h"
@@ -25,6 +28,7 @@ private slots:
     void init();
     void playsByItself_data();
     void playsByItself();
+    void playingSlotMarked();
 
 private:
     ScenarioWindow m_window;
@@ -114,6 +118,34 @@ void TestScenarioPlay::playsByItself()
     QTRY_COMPARE(transport->player()->position(), lastIn);
     QCOMPARE(ended.count(), presented.size());
     QCOMPARE(m_presented, presented);
+    // The card of the slot presented last carries the play mark.
+    QCOMPARE(m_window.view()->playingSlot().row(), presented.last());
+}
+
+void TestScenarioPlay::playingSlotMarked()
+{
+    m_window.fill({QStringLiteral("один"), QStringLiteral("два"), QStringLiteral("три")});
+    QScnsListViewClass *view = m_window.view();
+    QVERIFY(!view->playingSlot().isValid());
+    m_window.select({1});
+    m_window.ui()->playItem(m_window.model()->index(1, 0), view);
+    QCOMPARE(view->playingSlot(), m_window.model()->index(1, 0));
+
+    // Stepping on moves the mark with the slot the player shows.
+    m_window.ui()->nextScnSlot();
+    QCOMPARE(view->playingSlot(), m_window.model()->index(2, 0));
+
+    // An item of the library in the player: no slot is playing.
+    QListView *images = m_window.ui()->library()->view(Section::Images);
+    m_window.ui()->playItem(images->model()->index(0, 0), images);
+    QVERIFY(!view->playingSlot().isValid());
+
+    m_window.ui()->playItem(m_window.model()->index(0, 0), view);
+    QCOMPARE(view->playingSlot(), m_window.model()->index(0, 0));
+    // A slot gone from the scenario takes its mark with it.
+    m_window.select({0});
+    m_window.pane()->deleteSelected();
+    QVERIFY(!view->playingSlot().isValid());
 }
 
 QTEST_MAIN(TestScenarioPlay)
