@@ -4,9 +4,12 @@
 
 #include <QDialogButtonBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -36,6 +39,8 @@ QToolButton *glyphButton(const QString &name, char16_t glyph, const QString &tip
     button->setMinimumSize(40, 40);
     QFont font = button->font();
     font.setFamily(QStringLiteral("Material Design Icons"));
+    // A glyph of the text's size is too small to find and to hit.
+    font.setPointSize(22);
     button->setFont(font);
     button->setText(QString(QChar(glyph)));
     button->setToolTip(tip);
@@ -52,7 +57,9 @@ addQuestionWindow::addQuestionWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("Добавление вопроса"));
     setMinimumSize(640, 640);
     setBaseSize(640, 800);
-    resize(baseSize());
+    // On a screen lower than that the buttons at the bottom would be out of reach.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    resize(screen ? baseSize().boundedTo(screen->availableGeometry().size()) : baseSize());
     setWindowIcon(style()->standardIcon(QStyle::SP_FileLinkIcon));
     auto *layout = new QVBoxLayout(this);
 
@@ -73,12 +80,11 @@ addQuestionWindow::addQuestionWindow(QWidget *parent)
 
     auto *tools = new QHBoxLayout;
     tools->setContentsMargins(0, 0, 0, 0);
-    btAddAnswer =
-        glyphButton(QStringLiteral("btAddAnswer"), 0xF412, QStringLiteral("Добавить вариант ответа(ов)"));
-    btDelAnswer = glyphButton(QStringLiteral("btDelAnswer"), 0xF410,
-                              QStringLiteral("Удалить выбранный(ые) вариант(ы) ответа(ов)"));
-    btClearAnswer = glyphButton(QStringLiteral("btClearAnswer"), 0xF413,
-                                QStringLiteral("Очистить вариант(ы) ответа(ов)"));
+    btAddAnswer = glyphButton(QStringLiteral("btAddAnswer"), 0xF412, QStringLiteral("Добавить ответ"));
+    btDelAnswer =
+        glyphButton(QStringLiteral("btDelAnswer"), 0xF410, QStringLiteral("Удалить выбранные ответы"));
+    btClearAnswer =
+        glyphButton(QStringLiteral("btClearAnswer"), 0xF413, QStringLiteral("Удалить все ответы"));
     tools->addWidget(btAddAnswer);
     tools->addWidget(btDelAnswer);
     tools->addWidget(btClearAnswer);
@@ -98,6 +104,9 @@ addQuestionWindow::addQuestionWindow(QWidget *parent)
     lvAnswers->setContextMenuPolicy(Qt::NoContextMenu);
     lvAnswers->setFrameShape(QFrame::NoFrame);
     lvAnswers->setSpacing(0);
+    // A single click on an answer edits it, as F2 and a double-click do; the mark beside it
+    // stays a click of its own.
+    lvAnswers->viewport()->installEventFilter(this);
     layout->addWidget(lvAnswers);
 
     buttonBox = new QDialogButtonBox(Qt::Horizontal);
@@ -116,12 +125,35 @@ addQuestionWindow::addQuestionWindow(QWidget *parent)
     connect(modelSetAnswer, &QStandardItemModel::itemChanged, this, &addQuestionWindow::ansChange);
 }
 
+void addQuestionWindow::setEditing(bool editing)
+{
+    setWindowTitle(editing ? QStringLiteral("Изменение вопроса") : QStringLiteral("Добавление вопроса"));
+}
+
 void addQuestionWindow::addAnswer()
 {
     auto *item = new QStandardItem(QString());
     item->setData(false, Qt::CheckStateRole);
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsSelectable);
     modelSetAnswer->appendRow(item);
+    // The teacher adds an answer to type it.
+    lvAnswers->setCurrentIndex(item->index());
+    lvAnswers->edit(item->index());
+}
+
+bool addQuestionWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lvAnswers->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto *release = static_cast<QMouseEvent *>(event);
+        const QModelIndex answer = lvAnswers->indexAt(release->pos());
+        const QRect row = lvAnswers->visualRect(answer);
+        const bool onMark =
+            release->pos().x() > row.left() + row.width() - editing::AnswersItemDelegate::markWidth;
+        if (release->button() == Qt::LeftButton && release->modifiers() == Qt::NoModifier &&
+            answer.isValid() && !onMark)
+            lvAnswers->edit(answer);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void addQuestionWindow::delAnswer()

@@ -21,6 +21,9 @@ class addQuestionWindow : public QDialog
 public:
     explicit addQuestionWindow(QWidget *parent = nullptr);
 
+    // Titles the window for editing a question of the scenario rather than adding one.
+    void setEditing(bool editing);
+
     QTextEdit *teQuestion;
     QFrame *line_1;
     QToolButton *btAddAnswer;
@@ -32,7 +35,7 @@ public:
     QStandardItemModel *modelSetAnswer;
 
 public slots:
-    // Appends an empty, unmarked answer row; the presenter double-clicks it to type.
+    // Appends an empty, unmarked answer row and opens it for typing.
     void addAnswer();
     // Removes exactly the selected answer rows.
     void delAnswer();
@@ -42,4 +45,7 @@ public slots:
     void techng();
     // Keeps an answer within its length limit.
     void ansChange(QStandardItem *item);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -58,9 +58,10 @@ bool safeToRead(const QString &path)
 }
 
 // The question editor, filled with prefill; what it holds when it was saved.
-std::optional<QuestionForm> askQuestion(QWidget *window, const QuestionForm &prefill)
+std::optional<QuestionForm> askQuestion(QWidget *window, const QuestionForm &prefill, bool editing)
 {
     addQuestionWindow dialog(window);
+    dialog.setEditing(editing);
     dialog.teQuestion->setText(prefill.question);
     for (const ScnsRules::AnswerRow &row : prefill.rows) {
         auto *answer = new QStandardItem(row.text);
@@ -88,7 +89,9 @@ SlotDialogs::SlotDialogs(ScnsEditor *editor, QWidget *window, std::function<quin
     , m_editor(editor)
     , m_window(window)
     , m_random(std::move(random))
-    , m_askQuestion([window](const QuestionForm &prefill) { return askQuestion(window, prefill); })
+    , m_askQuestion([window](const QuestionForm &prefill, bool editing) {
+        return askQuestion(window, prefill, editing);
+    })
 {
 }
 
@@ -226,7 +229,7 @@ void SlotDialogs::addQuestion(Flavour flavour)
     auto operation = m_editor->begin();
     if (!operation)
         return;
-    const std::optional<QuestionForm> form = m_askQuestion(QuestionForm());
+    const std::optional<QuestionForm> form = m_askQuestion(QuestionForm(), false);
     if (!form)
         return;
     const ScnsRules::Answers answers = ScnsRules::keptAnswers(
@@ -325,7 +328,7 @@ std::unique_ptr<QStandardItem> SlotDialogs::replacedQuestion(const QStandardItem
     const QStringList answers = slot->data(Role::Answers).toStringList();
     for (const QString &answer : answers)
         prefill.rows.append({answer, ScnsRules::isGoodAnswer(answer, good)});
-    const std::optional<QuestionForm> form = m_askQuestion(prefill);
+    const std::optional<QuestionForm> form = m_askQuestion(prefill, true);
     if (!form)
         return nullptr;
     const ScnsRules::Answers kept = ScnsRules::keptAnswers(form->rows, ScnsRules::BlankAnswers::Drop);

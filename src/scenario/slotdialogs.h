@@ -32,9 +32,10 @@ public:
     // The scenario list's dialogs keep names and answers tidy; the window's menu takes them as
     // typed.
     enum class Flavour { List, Window };
-    // Runs the question editor, prefilled; nothing when it was cancelled. The editor of home-made
-    // questions unless another is set.
-    using QuestionAsker = std::function<std::optional<QuestionForm>(const QuestionForm &prefill)>;
+    // Runs the question editor, prefilled (editing: a question of the scenario); nothing when it
+    // was cancelled. The editor of home-made questions unless another is set.
+    using QuestionAsker =
+        std::function<std::optional<QuestionForm>(const QuestionForm &prefill, bool editing)>;
 
     SlotDialogs(ScnsEditor *editor, QWidget *window, std::function<quint32(quint32)> random,
                 QObject *parent = nullptr);

@@ -5,6 +5,7 @@
 #include <QListView>
 #include <QPaintEngine>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTextEdit>
 #include <QToolButton>
@@ -139,6 +140,10 @@ private slots:
     void answerLimit();
     void answerTypedInItsEditorIsCut();
     void newRowEmptyAndUnmarked();
+    void typingGoesIntoTheNewAnswer();
+    void answerOpensForTyping_data();
+    void answerOpensForTyping();
+    void titleSaysWhetherItEdits();
     void rightEdgeClickTogglesMark();
     void drawnAnswerLine_data();
     void drawnAnswerLine();
@@ -171,6 +176,9 @@ void TestQuestionEditor::dialogAsLaidOut()
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Добавление вопроса"));
     QCOMPARE(dialog.minimumSize(), QSize(640, 640));
     QCOMPARE(dialog.baseSize(), QSize(640, 800));
+    // No taller than the screen, so that its buttons can be reached.
+    QVERIFY(dialog.height() <=
+            qMax(dialog.minimumHeight(), QGuiApplication::primaryScreen()->availableGeometry().height()));
     QCOMPARE(dialog.teQuestion->placeholderText(), QStringLiteral("Напишите свой вопрос"));
     QCOMPARE(dialog.teQuestion->font().pointSize(), 18);
     QCOMPARE(dialog.teQuestion->frameShape(), QFrame::NoFrame);
@@ -205,11 +213,9 @@ void TestQuestionEditor::toolButtons_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QChar>("glyph");
     QTest::addColumn<QString>("tip");
-    QTest::newRow("add") << "btAddAnswer" << QChar(0xF412) << QStringLiteral("Добавить вариант ответа(ов)");
-    QTest::newRow("delete") << "btDelAnswer" << QChar(0xF410)
-                            << QStringLiteral("Удалить выбранный(ые) вариант(ы) ответа(ов)");
-    QTest::newRow("clear") << "btClearAnswer" << QChar(0xF413)
-                           << QStringLiteral("Очистить вариант(ы) ответа(ов)");
+    QTest::newRow("add") << "btAddAnswer" << QChar(0xF412) << QStringLiteral("Добавить ответ");
+    QTest::newRow("delete") << "btDelAnswer" << QChar(0xF410) << QStringLiteral("Удалить выбранные ответы");
+    QTest::newRow("clear") << "btClearAnswer" << QChar(0xF413) << QStringLiteral("Удалить все ответы");
 }
 
 void TestQuestionEditor::toolButtons()
@@ -226,6 +232,10 @@ void TestQuestionEditor::toolButtons()
     QCOMPARE(button->toolTip(), tip);
     QCOMPARE(button->whatsThis(), tip);
     QVERIFY(button->minimumWidth() >= 40 && button->minimumHeight() >= 40);
+    // The glyph itself, not only the button around it, is large enough to find.
+    const QRect drawn = QFontMetrics(button->font()).tightBoundingRect(QString(glyph));
+    QVERIFY2(qMax(drawn.width(), drawn.height()) >= 24,
+             qPrintable(QStringLiteral("%1x%2").arg(drawn.width()).arg(drawn.height())));
 }
 
 void TestQuestionEditor::questionLimits_data()
@@ -332,8 +342,103 @@ void TestQuestionEditor::newRowEmptyAndUnmarked()
     QCOMPARE(item->data(Qt::CheckStateRole), QVariant(false));
     QCOMPARE(item->flags(),
              Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsSelectable);
-    // Not opened for editing: the presenter double-clicks it to type.
-    QVERIFY(!dialog.lvAnswers->viewport()->findChild<QLineEdit *>());
+    // Opened for typing at once.
+    QCOMPARE(dialog.lvAnswers->currentIndex(), dialog.modelSetAnswer->index(0, 0));
+    QVERIFY(dialog.lvAnswers->viewport()->findChild<QLineEdit *>());
+}
+
+void TestQuestionEditor::typingGoesIntoTheNewAnswer()
+{
+    addQuestionWindow dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::setActiveWindow(&dialog);
+    dialog.teQuestion->setFocus();
+    QTest::keyClicks(dialog.teQuestion, QStringLiteral("Who"));
+    for (const QString &answer : {QStringLiteral("Fox"), QStringLiteral("Wolf")}) {
+        QTest::mouseClick(dialog.btAddAnswer, Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        QTest::keyClicks(QApplication::focusWidget(), answer);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QCOMPARE(dialog.teQuestion->toPlainText(), QStringLiteral("Who"));
+    QCOMPARE(dialog.modelSetAnswer->rowCount(), 2);
+    QTRY_COMPARE(dialog.modelSetAnswer->item(1)->text(), QStringLiteral("Wolf"));
+    QCOMPARE(dialog.modelSetAnswer->item(0)->text(), QStringLiteral("Fox"));
+}
+
+void TestQuestionEditor::answerOpensForTyping_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("single click") << "click" << true;
+    QTest::newRow("F2") << "F2" << true;
+    QTest::newRow("double-click") << "double-click" << true;
+    QTest::newRow("click on the mark") << "mark" << false;
+    QTest::newRow("Ctrl+click, to choose several") << "ctrl-click" << false;
+}
+
+void TestQuestionEditor::answerOpensForTyping()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, opens);
+    addQuestionWindow dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::setActiveWindow(&dialog);
+    for (const char *text : {"one", "two"}) {
+        auto *answer = new QStandardItem(QString::fromLatin1(text));
+        answer->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsEditable |
+                         Qt::ItemIsSelectable);
+        answer->setData(false, Qt::CheckStateRole);
+        dialog.modelSetAnswer->appendRow(answer);
+    }
+    dialog.lvAnswers->setFocus();
+    const QModelIndex second = dialog.modelSetAnswer->index(1, 0);
+    const QRect row = dialog.lvAnswers->visualRect(second);
+    QWidget *viewport = dialog.lvAnswers->viewport();
+    const QPoint text(row.left() + 60, row.center().y());
+    if (how == QLatin1String("click")) {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, text);
+    } else if (how == QLatin1String("ctrl-click")) {
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, text);
+    } else if (how == QLatin1String("double-click")) {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, text);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, text);
+    } else if (how == QLatin1String("mark")) {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(row.right() - 10, row.center().y()));
+    } else {
+        dialog.lvAnswers->setCurrentIndex(second);
+        QTest::keyClick(dialog.lvAnswers, Qt::Key_F2);
+    }
+    // An editor closed by a click goes later; the one in sight is the open one.
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *line : viewport->findChildren<QLineEdit *>()) {
+        if (line->isVisible())
+            editor = line;
+    }
+    QCOMPARE(editor != nullptr, opens);
+    if (!opens) {
+        QCOMPARE(second.data(Qt::CheckStateRole), QVariant(how == QLatin1String("mark")));
+        return;
+    }
+    QCOMPARE(editor->geometry(), row.adjusted(10, 0, 0, 0));
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("three"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(second.data().toString(), QStringLiteral("three"));
+    QCOMPARE(dialog.modelSetAnswer->index(0, 0).data().toString(), QStringLiteral("one"));
+}
+
+void TestQuestionEditor::titleSaysWhetherItEdits()
+{
+    addQuestionWindow dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Добавление вопроса"));
+    dialog.setEditing(true);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Изменение вопроса"));
+    dialog.setEditing(false);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Добавление вопроса"));
 }
 
 void TestQuestionEditor::rightEdgeClickTogglesMark()

@@ -77,6 +77,7 @@ private:
     ScenarioWindow m_window;
     QStringList m_dialog;
     QStringList m_questionShown;
+    QString m_questionTitle;
 };
 
 void TestScenarioSlots::initTestCase()
@@ -126,6 +127,7 @@ void TestScenarioSlots::answerNextQuestion(const QString &question, const QStrin
         auto *editor = qobject_cast<addQuestionWindow *>(dialog);
         if (!editor)
             return int(QDialog::Rejected);
+        m_questionTitle = editor->windowTitle();
         m_questionShown = QStringList{editor->teQuestion->toPlainText()};
         for (int row = 0; row < editor->modelSetAnswer->rowCount(); ++row) {
             const QStandardItem *answer = editor->modelSetAnswer->item(row);
@@ -428,6 +430,7 @@ void TestScenarioSlots::homeMadeQuestion()
         m_window.child<QAction>(trigger.toLatin1().constData())->trigger();
     // The editor opens empty.
     QCOMPARE(m_questionShown, QStringList{QString()});
+    QCOMPARE(m_questionTitle, QString::fromUtf8("Добавление вопроса"));
     if (!accept) {
         QCOMPARE(m_window.model()->rowCount(), 0);
         QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий:"));
@@ -485,6 +488,7 @@ void TestScenarioSlots::editQuestion()
                        {QStringLiteral("  "), QStringLiteral("+Yes"), QStringLiteral("No")});
     m_window.view()->editActScript();
     QCOMPARE(m_questionShown, shown);
+    QCOMPARE(m_questionTitle, QString::fromUtf8("Изменение вопроса"));
     const QStandardItem *slot = m_window.model()->item(0);
     QCOMPARE(slot->text(), renamed ? QStringLiteral("Quiz") : QStringLiteral("Who?"));
     QCOMPARE(slot->data(Role::ScnsPName), renamed ? QVariant(QStringLiteral("Who?")) : QVariant());
