@@ -80,6 +80,7 @@ private slots:
     void controlsToggleFollowsPanes();
     void hiddenPaneSurvivesRestart();
     void defaultDocsAfterFloating();
+    void panesNeverBecomeTabs();
     void aboutShowsInfoWithoutFollowingLinks();
     void aboutShowsTheOpenCollection();
     void supportMail();
@@ -247,6 +248,15 @@ void TestPanes::defaultDocsAfterFloating()
     QCOMPARE(window()->dockWidgetArea(player), Qt::LeftDockWidgetArea);
     QCOMPARE(window()->dockWidgetArea(scens), Qt::LeftDockWidgetArea);
     QTRY_VERIFY(player->geometry().center().y() < scens->geometry().center().y());
+}
+
+void TestPanes::panesNeverBecomeTabs()
+{
+    QCOMPARE(start(), std::nullopt);
+    // A pane dragged onto another is placed beside it, never stacked behind it as a tab.
+    QVERIFY(!(window()->dockOptions() & QMainWindow::AllowTabbedDocks));
+    QVERIFY(window()->dockOptions() & QMainWindow::AllowNestedDocks);
+    QCOMPARE(child<QAction>("action_26")->text(), QString::fromUtf8("Расставить панели по умолчанию"));
 }
 
 void TestPanes::aboutShowsInfoWithoutFollowingLinks()
