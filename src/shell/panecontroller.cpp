@@ -16,6 +16,7 @@
 
 #include "common/formchild.h"
 #include "common/messageseam.h"
+#include "shell/mailprogramquery.h"
 #include "shell/panetitlebar.h"
 #include "store/settingskeys.h"
 
@@ -33,6 +34,7 @@ PaneController::PaneController(QMainWindow *form, const QString &appDir, QSettin
     , m_scensAction(formChild<QAction>(form, QStringLiteral("action_22")))
     , m_playerAction(formChild<QAction>(form, QStringLiteral("action_23")))
     , m_controlsToggle(formChild<QAbstractButton>(form, QStringLiteral("btnPlayerCtrlVis")))
+    , m_mailProgram(askDesktopForMailProgram)
 {
     fitPanes();
 }
@@ -163,13 +165,13 @@ QString PaneController::supportAddress() const
     return installation.value(QStringLiteral("support/email")).toString().trimmed();
 }
 
-bool PaneController::supportView()
+void PaneController::supportView()
 {
     const QString address = supportAddress();
     if (address.isEmpty()) {
         std::fprintf(stderr, "loventa: no support address is configured in %s/loventa.ini\n",
                      qPrintable(m_appDir));
-        return false;
+        return;
     }
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
@@ -178,10 +180,16 @@ bool PaneController::supportView()
     const QString subject = QString::fromUtf8("Вопрос по ") + m_form->windowTitle();
     query.addQueryItem(QStringLiteral("subject"), subject);
     url.setQuery(query);
-    if (QDesktopServices::openUrl(url))
-        return true;
+    m_mailProgram(this, [this, url, address, subject](bool found) {
+        if (found && QDesktopServices::openUrl(url))
+            return;
+        std::fprintf(stderr, "loventa: no mail program takes %s\n", qPrintable(url.toString()));
+        showSupportAddress(address, subject);
+    });
+}
 
-    std::fprintf(stderr, "loventa: no mail program took %s\n", qPrintable(url.toString()));
+void PaneController::showSupportAddress(const QString &address, const QString &subject)
+{
     const MessageRequest request{
         QMessageBox::Information,
         QString::fromUtf8("Внимание!"),
@@ -194,7 +202,8 @@ bool PaneController::supportView()
         {{QMessageBox::Yes, QString::fromUtf8("Скопировать адрес")},
          {QMessageBox::Close, QString::fromUtf8("Закрыть")}},
         true};
-    if (MessageSeam::show(m_form, request) == QMessageBox::Yes)
-        QGuiApplication::clipboard()->setText(address);
-    return false;
+    MessageSeam::ask(m_form, request, [address](QMessageBox::StandardButton button) {
+        if (button == QMessageBox::Yes)
+            QGuiApplication::clipboard()->setText(address);
+    });
 }

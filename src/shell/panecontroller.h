@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 #include <QString>
 
@@ -24,8 +26,13 @@ public:
     void showhidePlayer(bool visible);
     void showhideScens(bool visible);
     // Opens a new mail to the installation's support address, the subject naming the window.
-    // Where no mail program takes the link, a box shows the address and offers to copy it.
-    bool supportView();
+    // Where the desktop has no mail program for it, a box shows the address and offers to copy it.
+    // The desktop is asked first, so this may finish after it returns.
+    void supportView();
+
+    // Whether the desktop has a program for mailto links; the answer may come later.
+    using MailProgramQuery = std::function<void(QObject *context, std::function<void(bool found)> answer)>;
+    void setMailProgramQuery(MailProgramQuery query) { m_mailProgram = std::move(query); }
 
     // The style sheet in force is the light one (the flag keeps the historic name).
     bool themIsDark() const { return m_light; }
@@ -41,6 +48,7 @@ private:
     void fitPanes();
     void setControlsToggle(bool on);
     void store(QLatin1String key, bool value);
+    void showSupportAddress(const QString &address, const QString &subject);
 
     QMainWindow *m_form;
     QString m_appDir;
@@ -54,4 +62,5 @@ private:
     QAction *m_scensAction;
     QAction *m_playerAction;
     QAbstractButton *m_controlsToggle;
+    MailProgramQuery m_mailProgram;
 };

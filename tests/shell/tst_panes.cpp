@@ -29,6 +29,7 @@
 #include "scenario/slotbuilder.h"
 #include "shell/aboutwindow.h"
 #include "shell/loventaapp.h"
+#include "shell/mailprogramquery.h"
 #include "shell/mainui.h"
 #include "shell/panecontroller.h"
 #include "store/collectionstore.h"
@@ -86,6 +87,8 @@ private slots:
     void supportMail();
     void supportMailWithoutMailProgram_data();
     void supportMailWithoutMailProgram();
+    void desktopAskedForMailProgram_data();
+    void desktopAskedForMailProgram();
     void paneTitleButtons_data();
     void paneTitleButtons();
     void titleBarGivesWayToFullScreen();
@@ -317,6 +320,8 @@ void TestPanes::aboutShowsTheOpenCollection()
 void TestPanes::supportMail()
 {
     QCOMPARE(start(), std::nullopt);
+    m_app->ui()->panes()->setMailProgramQuery(
+        [](QObject *, std::function<void(bool)> answer) { answer(true); });
     MailCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
     child<QAction>("supportEmail_action")->trigger();
@@ -332,31 +337,47 @@ void TestPanes::supportMail()
 
 void TestPanes::supportMailWithoutMailProgram_data()
 {
+    QTest::addColumn<bool>("desktopHasOne");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("copied");
-    QTest::newRow("copy the address") << int(QMessageBox::Yes) << true;
-    QTest::newRow("close the box") << int(QMessageBox::Close) << false;
+    QTest::newRow("none on the desktop, copy the address") << false << int(QMessageBox::Yes) << true;
+    QTest::newRow("none on the desktop, close the box") << false << int(QMessageBox::Close) << false;
+    QTest::newRow("one named that does not open") << true << int(QMessageBox::Yes) << true;
 }
 
 void TestPanes::supportMailWithoutMailProgram()
 {
+    QFETCH(bool, desktopHasOne);
     QFETCH(int, answer);
     QFETCH(bool, copied);
     QCOMPARE(start(), std::nullopt);
     const QString address = m_app->ui()->panes()->supportAddress();
     QVERIFY(!address.isEmpty());
     QGuiApplication::clipboard()->setText(QStringLiteral("что-то своё"));
-    NoMailProgram desktop;
-    // The handler names no method of the object, so the desktop cannot open the link.
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &desktop, "openInMailProgram");
+    std::function<void(bool)> pending;
+    m_app->ui()->panes()->setMailProgramQuery(
+        [&pending](QObject *, std::function<void(bool)> answer) { pending = std::move(answer); });
+    // Where the desktop names a program, the link goes to it; this one cannot open it.
+    MailCatcher mailProgram;
+    NoMailProgram brokenMailProgram;
+    if (desktopHasOne)
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &brokenMailProgram, "openInMailProgram");
+    else
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mailProgram, "open");
     QList<MessageRequest> boxes;
     MessageSeam::setAnswerer([&](const MessageRequest &request) {
         boxes << request;
         return QMessageBox::StandardButton(answer);
     });
     child<QAction>("supportEmail_action")->trigger();
+    // Nothing is shown before the desktop has answered.
+    QVERIFY(pending);
+    QVERIFY(boxes.isEmpty());
+    pending(desktopHasOne);
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
 
+    // With none named, the link is not even handed on: it would report success for nothing.
+    QVERIFY(mailProgram.urls.isEmpty());
     QCOMPARE(boxes.size(), 1);
     const MessageRequest &box = boxes.first();
     QVERIFY2(box.text.contains(address), qPrintable(box.text));
@@ -365,6 +386,55 @@ void TestPanes::supportMailWithoutMailProgram()
     QCOMPARE(box.buttonTexts.value(QMessageBox::Yes), QString::fromUtf8("Скопировать адрес"));
     QVERIFY(box.selectableText);
     QCOMPARE(QGuiApplication::clipboard()->text(), copied ? address : QStringLiteral("что-то своё"));
+}
+
+void TestPanes::desktopAskedForMailProgram_data()
+{
+    QTest::addColumn<QString>("defaultEntry");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("a mail program set for mailto") << "mailer.desktop" << true << true;
+    QTest::newRow("the one set is not installed") << "mailer.desktop" << false << false;
+    QTest::newRow("none set") << "" << false << false;
+}
+
+void TestPanes::desktopAskedForMailProgram()
+{
+    QFETCH(QString, defaultEntry);
+    QFETCH(bool, installed);
+    QFETCH(bool, found);
+    // A desktop of its own: the MIME defaults and the programs installed, nothing of the machine's.
+    QTemporaryDir desktop;
+    const QString applications = desktop.filePath(QStringLiteral("data/applications/"));
+    QVERIFY(QDir().mkpath(applications));
+    QVERIFY(QDir().mkpath(desktop.filePath(QStringLiteral("config"))));
+    if (!defaultEntry.isEmpty())
+        QVERIFY(writeFixtureFile(applications + QStringLiteral("mimeapps.list"),
+                                 "[Default Applications]\nx-scheme-handler/mailto=" + defaultEntry.toUtf8() +
+                                     '\n'));
+    if (installed)
+        QVERIFY(writeFixtureFile(applications + defaultEntry,
+                                 "[Desktop Entry]\nType=Application\nName=Mailer\nExec=true %u\n"
+                                 "MimeType=x-scheme-handler/mailto;\n"));
+    const QByteArray names[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP"};
+    QByteArray saved[4];
+    for (int i = 0; i < 4; ++i)
+        saved[i] = qgetenv(names[i].constData());
+    qputenv("XDG_DATA_HOME", desktop.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", desktop.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_DIRS", desktop.filePath(QStringLiteral("config")).toLocal8Bit());
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    std::optional<bool> answer;
+    QObject context;
+    askDesktopForMailProgram(&context, [&answer](bool has) { answer = has; });
+    QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10000);
+    for (int i = 0; i < 4; ++i) {
+        if (saved[i].isNull())
+            qunsetenv(names[i].constData());
+        else
+            qputenv(names[i].constData(), saved[i]);
+    }
+    QCOMPARE(*answer, found);
 }
 
 void TestPanes::paneTitleButtons_data()
