@@ -87,8 +87,16 @@ void MainUi::setupUi(QMainWindow *MainWindow)
     setShown<QWidget>(MainWindow, "btnFull2Screen_2", secondScreen);
     if (auto *menu = formChild<QMenu>(MainWindow, QStringLiteral("menu_4")))
         menu->setEnabled(false);
-    if (auto *info = formChild<QAction>(MainWindow, QStringLiteral("actionInfo")))
+    if (auto *info = formChild<QAction>(MainWindow, QStringLiteral("actionInfo"))) {
         info->setEnabled(false);
+        // The tool bar's button about the collection follows the menu's item: with no collection
+        // open there is nothing to tell about.
+        if (auto *button = formChild<QAction>(MainWindow, QStringLiteral("action_16"))) {
+            button->setEnabled(false);
+            connect(info, &QAction::changed, button,
+                    [info, button] { button->setEnabled(info->isEnabled()); });
+        }
+    }
     if (auto *title = formChild<QLabel>(MainWindow, QStringLiteral("PrjName_Title")))
         title->setText(QString());
     for (const char *name : {"positionSlider", "positionSlider_2"}) {

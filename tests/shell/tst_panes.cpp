@@ -13,6 +13,7 @@
 #include <QStandardItem>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUrlQuery>
 #include <QtTest>
@@ -297,12 +298,16 @@ void TestPanes::aboutShowsTheOpenCollection()
         shown = dialog->findChild<QTextBrowser *>()->toPlainText();
         return int(QDialog::Accepted);
     });
-    // Two collections: start-up opens none, whichever it read last.
-    child<QAction>("action_16")->trigger();
-    QCOMPARE(shown, QString());
+    // Two collections: start-up opens none, and there is nothing to tell about: neither the menu's
+    // item nor the tool bar's button can be chosen.
+    QVERIFY(!child<QAction>("actionInfo")->isEnabled());
+    QVERIFY(!child<QAction>("action_16")->isEnabled());
+    QWidget *button = child<QToolBar>("mainToolBar")->widgetForAction(child<QAction>("action_16"));
+    QVERIFY(button && !button->isEnabled());
 
     m_app->ui()->loadProductByUIN(QStringLiteral("U1"));
     QVERIFY(waitUntilLoaded(m_app->ui()->collections()));
+    QVERIFY(child<QAction>("action_16")->isEnabled());
     // Playing an item of the other collection reads that collection, and may make it current.
     CollectionStore &store = m_app->store();
     store.initDB(secondPath);
@@ -314,6 +319,9 @@ void TestPanes::aboutShowsTheOpenCollection()
     m_app->ui()->loadProductByUIN(QStringLiteral("U2"));
     QVERIFY(waitUntilLoaded(m_app->ui()->collections()));
     child<QAction>("actionInfo")->trigger();
+    QCOMPARE(shown, QString::fromUtf8("Второе пособие"));
+    shown.clear();
+    child<QAction>("action_16")->trigger();
     QCOMPARE(shown, QString::fromUtf8("Второе пособие"));
 }
 
