@@ -1,7 +1,9 @@
 #include "scenario/scnseditor.h"
 
 #include <QFileInfo>
+#include <QIcon>
 #include <QPersistentModelIndex>
+#include <QPixmap>
 #include <QUndoStack>
 
 #include "scenario/durationprobe.h"
@@ -13,6 +15,7 @@
 #include "scenario/scnsmodelclass.h"
 #include "scenario/scnsrules.h"
 #include "scenario/slotbuilder.h"
+#include "scenario/slotthumbnails.h"
 #include "store/itemroles.h"
 #include "store/timetext.h"
 
@@ -44,6 +47,7 @@ ScnsEditor::ScnsEditor(QObject *parent)
     , m_model(new ScnsModelClass(this))
     , m_history(new QUndoStack(this))
     , m_probe(new DurationProbe(this))
+    , m_thumbnails(new SlotThumbnails(this))
 {
     m_history->setUndoLimit(historyLimit);
     connect(m_probe, &DurationProbe::idle, this, &ScnsEditor::probesIdle);
@@ -93,6 +97,31 @@ void ScnsEditor::insertSlots(int row, std::vector<std::unique_ptr<QStandardItem>
     const int count = command->count();
     m_history->push(command);
     probeDurations(at, count);
+    fetchThumbnails(at, count);
+}
+
+void ScnsEditor::fetchThumbnails(int row, int count)
+{
+    for (int r = row; r < row + count; ++r) {
+        const QStandardItem *slot = m_model->item(r);
+        const int kind = slot->data(Role::MType).toInt();
+        if (slot->data(Role::FOU).toInt() != 1 || slot->data(Role::available).toInt() != 0 ||
+            !slot->icon().isNull() || (kind != Kind::VideoFragment && kind != Kind::Image))
+            continue;
+        const QString path = slot->data(Role::UIN).toString();
+        const QPersistentModelIndex index = m_model->index(r, 0);
+        // The list may have changed meanwhile: the picture goes to the slot if it is still there
+        // and still shows that file.
+        m_thumbnails->fetch(path, kind, [this, index, path](const QImage &picture) {
+            QStandardItem *shown = index.isValid() ? m_model->itemFromIndex(index) : nullptr;
+            if (picture.isNull() || !shown || shown->data(Role::UIN).toString() != path ||
+                !shown->icon().isNull())
+                return;
+            m_fillingIn = true;
+            shown->setIcon(QIcon(QPixmap::fromImage(picture)));
+            m_fillingIn = false;
+        });
+    }
 }
 
 void ScnsEditor::probeDurations(int row, int count)
@@ -148,6 +177,7 @@ void ScnsEditor::replaceSlot(int row, std::unique_ptr<QStandardItem> slot, const
     if (row < 0 || row >= m_model->rowCount() || !slot)
         return;
     m_history->push(new ReplaceSlotCommand(m_model, row, std::move(slot), text));
+    fetchThumbnails(row, 1);
 }
 
 void ScnsEditor::startAfresh()

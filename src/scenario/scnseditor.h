@@ -9,6 +9,7 @@
 
 class DurationProbe;
 class QStandardItem;
+class SlotThumbnails;
 class QUndoStack;
 class ScnsModelClass;
 
@@ -25,6 +26,7 @@ public:
     ScnsModelClass *model() const { return m_model; }
     QUndoStack *history() const { return m_history; }
     DurationProbe *probe() const { return m_probe; }
+    SlotThumbnails *thumbnails() const { return m_thumbnails; }
 
     // A change under way; the scenario is busy until it is dropped.
     class Operation
@@ -48,8 +50,8 @@ public:
     bool fillingIn() const { return m_fillingIn; }
 
     // The changes; the caller holds an Operation. Each pushes one undo step, none when there is
-    // nothing to change. Video and audio file slots without a duration get one probed, filled in
-    // as it arrives.
+    // nothing to change. Video and audio file slots without a duration get one probed, and
+    // picture and video file slots without a picture get one made, each filled in as it arrives.
     void insertSlots(int row, std::vector<std::unique_ptr<QStandardItem>> added, const QString &text);
     void removeSlots(const QList<int> &rows, const QString &text);
     void moveSlots(const QList<int> &rows, int destination);
@@ -69,11 +71,13 @@ signals:
 private:
     void setOperation(bool running);
     void probeDurations(int row, int count);
+    void fetchThumbnails(int row, int count);
     void probesIdle();
 
     ScnsModelClass *m_model;
     QUndoStack *m_history;
     DurationProbe *m_probe;
+    SlotThumbnails *m_thumbnails;
     bool m_operation = false;
     bool m_wasBusy = false;
     bool m_fillingIn = false;

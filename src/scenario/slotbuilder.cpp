@@ -9,6 +9,7 @@
 
 #include "store/htmlmaterial.h"
 #include "store/itemroles.h"
+#include "store/libraryitem.h"
 
 namespace SlotBuilder {
 
@@ -31,20 +32,25 @@ QString unavailableTip(const QString &name, const QString &path)
 
 QIcon pictureIcon(const QString &path)
 {
-    // Some decoders read the whole picture before scaling it: a header promising billions of
-    // pixels gets no icon rather than all of the memory.
-    constexpr qint64 pixelLimit = qint64(1) << 28;
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > pixelLimit)
-        return QIcon();
-    if (size.isValid() && (size.width() > iconSide || size.height() > iconSide))
-        reader.setScaledSize(size.scaled(iconSide, iconSide, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
+    const QImage image = pictureImage(path, QSize(iconSide, iconSide));
     return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 } // namespace
+
+QImage pictureImage(const QString &path, const QSize &bound)
+{
+    // Some decoders read the whole picture before scaling it: a header promising billions of
+    // pixels gets no picture rather than all of the memory.
+    constexpr qint64 pixelLimit = qint64(1) << 28;
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > pixelLimit)
+        return QImage();
+    if (size.isValid() && (size.width() > bound.width() || size.height() > bound.height()))
+        reader.setScaledSize(size.scaled(bound, Qt::KeepAspectRatio));
+    return reader.read();
+}
 
 int slotKind(FileKind kind)
 {
@@ -230,7 +236,10 @@ std::unique_ptr<QStandardItem> collectionSlot(const FoundItem &found, const QStr
     slot->setData(0, Role::FOU);
     slot->setData(found.productUrl, Role::ProductUrl);
     slot->setData(collectionUin, Role::ProductUin);
+    // The card shows the item's cover, as the library's row does.
+    QByteArray cover;
     if (const auto *video = std::get_if<VideoRow>(&found.row)) {
+        cover = video->Cover;
         slot->setData(video->Uin, Role::UIN);
         slot->setData(video->FilmUIN, Role::VideoID);
         slot->setData(video->Dtime, Role::dtime);
@@ -239,12 +248,14 @@ std::unique_ptr<QStandardItem> collectionSlot(const FoundItem &found, const QStr
         if (found.filmMissing)
             slot->setData(1, Role::available);
     } else if (const auto *audio = std::get_if<AudioRow>(&found.row)) {
+        cover = audio->Cover;
         slot->setData(audio->Uin, Role::UIN);
         slot->setData(audio->Dtime, Role::dtime);
         slot->setData(audio->TimeIn, Role::TimeIn);
         slot->setData(audio->TimeOut, Role::TimeOut);
         slot->setData(audio->CCTitle, Role::CCTitle);
     } else if (const auto *image = std::get_if<ImageRow>(&found.row)) {
+        cover = image->Cover;
         slot->setData(image->Uin, Role::UIN);
     } else if (const auto *text = std::get_if<TextRow>(&found.row)) {
         // The player shows a collection title's text as the slot's text; a record without a name
@@ -262,6 +273,9 @@ std::unique_ptr<QStandardItem> collectionSlot(const FoundItem &found, const QStr
         if (quiz->Answers_Type)
             slot->setData(int(*quiz->Answers_Type), Role::Answers_Type);
     }
+    const QIcon icon = imgData2QIcon(cover);
+    if (!icon.isNull())
+        slot->setIcon(icon);
     return slot;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QImage>
 #include <QModelIndex>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,10 @@ QString fileSlotName(const QString &path);
 // duration is filled in by setDuration.
 std::unique_ptr<QStandardItem> fileSlot(const QString &path, int kind, const QString &name = QString(),
                                         bool withPicture = true);
+// The picture of an image file scaled down to fit within bound, a null image when it cannot be
+// read (or its header promises more pixels than a picture may have). Safe on any thread.
+QImage pictureImage(const QString &path, const QSize &bound);
+
 // Roles 70 and 72 (the out time is the whole length); role 71 "0:00:00".
 void setDuration(QStandardItem *slot, const QString &duration);
 

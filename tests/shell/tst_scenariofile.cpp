@@ -3,17 +3,20 @@
 #include <QAbstractButton>
 #include <QDockWidget>
 #include <QFile>
+#include <QMimeData>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QUndoStack>
 #include <QtTest>
 
 #include "collectionfixture.h"
+#include "library/sections.h"
 #include "scenario/file/scnsstream.h"
 #include "scenario/scnseditor.h"
 #include "scenario/scnsmodelclass.h"
 #include "scenario/scnspane.h"
 #include "scenario/slotbuilder.h"
+#include "scenario/slotthumbnails.h"
 #include "scenariowindow.h"
 #include "shell/mainui.h"
 #include "store/itemroles.h"
@@ -66,6 +69,8 @@ private slots:
     void droppedScenarioOpens();
     void reloadDropsChanges();
     void placeholderIsNeverPresented();
+    void cardsKeepTheirPicturesWhenReopened_data();
+    void cardsKeepTheirPicturesWhenReopened();
 
 private:
     QString fixture(const QString &name) const { return m_dir.filePath(name); }
@@ -367,6 +372,77 @@ void TestScenarioFile::placeholderIsNeverPresented()
     m_window.pane()->present(m_window.model()->index(0, 0), nullptr);
     m_window.pane()->present(m_window.model()->index(1, 0), nullptr);
     QCOMPARE(presented, QStringList{QString::fromUtf8("Титр")});
+}
+
+void TestScenarioFile::cardsKeepTheirPicturesWhenReopened_data()
+{
+    QTest::addColumn<int>("section");     // a library section to drag from, or -1 for a file
+    QTest::addColumn<QString>("item");    // the library item's row, or the file
+    QTest::addColumn<QString>("picture"); // "none", "frame", or the colour the picture is
+    QTest::newRow("collection fragment") << int(Section::Video) << "0"
+                                         << "#ff0000";
+    QTest::newRow("collection fragment without a cover") << int(Section::Video) << "1"
+                                                         << "none";
+    QTest::newRow("collection picture") << int(Section::Images) << "0"
+                                        << "#00ff00";
+    QTest::newRow("collection question") << int(Section::Questions) << "0"
+                                         << "none";
+    QTest::newRow("picture file") << -1 << "p.png" << QColor(Qt::darkCyan).name();
+    QTest::newRow("video file") << -1 << "one.mp4"
+                                << "frame";
+    QTest::newRow("WebM video file") << -1 << "clip.WEBM"
+                                     << "frame";
+    QTest::newRow("sound file") << -1 << "song.mp3"
+                                << "none";
+}
+
+// Whatever made a card's picture, the card has it again once its lesson is opened anew: a
+// collection item's cover, a picture file's picture, a still of a video file.
+void TestScenarioFile::cardsKeepTheirPicturesWhenReopened()
+{
+    QFETCH(int, section);
+    QFETCH(QString, item);
+    QFETCH(QString, picture);
+    if (section >= 0) {
+        QStandardItemModel *library = m_window.ui()->model(section);
+        std::unique_ptr<QMimeData> data(library->mimeData({library->index(item.toInt(), 0)}));
+        QVERIFY(m_window.drop(QPoint(2, 2), data.get()));
+    } else {
+        m_window.pane()->dialogs()->addFiles({m_window.file(item)});
+    }
+    QCOMPARE(m_window.model()->rowCount(), 1);
+    ScnsEditor *editor = m_window.pane()->editor();
+    auto settled = [editor] { return !editor->busy() && editor->thumbnails()->pending() == 0; };
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), 60000);
+    const QString path = fixture(QStringLiteral("pictures.scns"));
+    QCOMPARE(m_window.ui()->saveAsScn(path), std::optional<QString>(path));
+    m_window.pane()->newScenario();
+
+    QVERIFY(m_window.ui()->openScn(path));
+    QCOMPARE(m_window.model()->rowCount(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), 60000);
+    const QIcon icon = m_window.model()->item(0)->icon();
+    // Filling the picture in is no change of the lesson.
+    QVERIFY2(!m_window.title().endsWith(QLatin1Char('*')), qPrintable(m_window.title()));
+    if (picture == QLatin1String("none")) {
+        QVERIFY(icon.isNull());
+        return;
+    }
+    QVERIFY(!icon.isNull());
+    const QImage shown = icon.pixmap(QSize(300, 300)).toImage();
+    QVERIFY(!shown.isNull());
+    if (picture == QLatin1String("frame")) {
+        // The film's own picture, 160 x 120, in its proportions.
+        QCOMPARE(shown.width() * 3, shown.height() * 4);
+        QVERIFY(shown.pixelColor(shown.width() / 2, shown.height() / 2) != QColor(Qt::black));
+        return;
+    }
+    // Right of and below the pictures' yellow top-left quarter.
+    const QColor seen = shown.pixelColor(shown.width() * 3 / 4, shown.height() * 3 / 4);
+    const QColor wanted(picture);
+    QVERIFY2(qAbs(seen.red() - wanted.red()) < 16 && qAbs(seen.green() - wanted.green()) < 16 &&
+                 qAbs(seen.blue() - wanted.blue()) < 16,
+             qPrintable(seen.name()));
 }
 
 QTEST_MAIN(TestScenarioFile)

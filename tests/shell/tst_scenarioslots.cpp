@@ -369,6 +369,8 @@ void TestScenarioSlots::editSlot()
     } else {
         QCOMPARE(slot->data(Role::UIN).toString(), m_window.file(chosen.last()));
         QCOMPARE(slot->data(Role::available).toInt(), 0);
+        // The card shows the new file's picture, a film's still once it is read.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window.model()->item(1)->icon().isNull(), 60000);
     }
     m_window.pane()->undoAction()->trigger();
     QCOMPARE(m_window.model()->item(1)->data(Role::UIN).toString(),
