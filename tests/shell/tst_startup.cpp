@@ -69,6 +69,8 @@ private slots:
 
 private:
     QString addCollection(const QString &file, const FixtureCollection &c);
+    // Three collections: two of the series «Родной язык», one of «Окружающий мир».
+    void addTwoSeries();
     std::optional<int> start(const QStringList &args = {});
     QString text(const char *label) const;
     bool shown(const char *button) const;
@@ -113,6 +115,16 @@ QString TestStartup::addCollection(const QString &file, const FixtureCollection 
     if (!error.isEmpty())
         qWarning("%s", qPrintable(error));
     return path;
+}
+
+void TestStartup::addTwoSeries()
+{
+    addCollection(QStringLiteral("a.db"),
+                  collection(QStringLiteral("A"), QStringLiteral("Азбука"), QStringLiteral("Родной язык")));
+    addCollection(QStringLiteral("b.db"), collection(QStringLiteral("B"), QStringLiteral("Бабочки"),
+                                                     QStringLiteral("Окружающий мир")));
+    addCollection(QStringLiteral("c.db"),
+                  collection(QStringLiteral("C"), QStringLiteral("Буквы"), QStringLiteral("Родной язык")));
 }
 
 std::optional<int> TestStartup::start(const QStringList &args)
@@ -229,12 +241,7 @@ void TestStartup::settingsAfterFirstStart()
 
 void TestStartup::seriesFirst()
 {
-    addCollection(QStringLiteral("a.db"),
-                  collection(QStringLiteral("A"), QStringLiteral("Азбука"), QStringLiteral("Родной язык")));
-    addCollection(QStringLiteral("b.db"), collection(QStringLiteral("B"), QStringLiteral("Бабочки"),
-                                                     QStringLiteral("Окружающий мир")));
-    addCollection(QStringLiteral("c.db"),
-                  collection(QStringLiteral("C"), QStringLiteral("Буквы"), QStringLiteral("Родной язык")));
+    addTwoSeries();
     QCOMPARE(start(), std::nullopt);
     QCOMPARE(text("labRazdelName"), QString::fromUtf8("Серии"));
     const QStandardItemModel *series = m_app->ui()->model(Section::Series);
@@ -279,12 +286,7 @@ void TestStartup::seriesGoesOnToItsCollections()
 {
     QFETCH(QString, how);
     QFETCH(bool, otherChosen);
-    addCollection(QStringLiteral("a.db"),
-                  collection(QStringLiteral("A"), QStringLiteral("Азбука"), QStringLiteral("Родной язык")));
-    addCollection(QStringLiteral("b.db"), collection(QStringLiteral("B"), QStringLiteral("Бабочки"),
-                                                     QStringLiteral("Окружающий мир")));
-    addCollection(QStringLiteral("c.db"),
-                  collection(QStringLiteral("C"), QStringLiteral("Буквы"), QStringLiteral("Родной язык")));
+    addTwoSeries();
     QCOMPARE(start(), std::nullopt);
     m_app->mainWindow()->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_app->mainWindow()));
