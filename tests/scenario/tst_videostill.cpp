@@ -25,7 +25,7 @@ private:
 void TestVideoStill::initTestCase()
 {
     for (const char *name : {"film.mp4", "film.webm", "film.ts", "song.mp3"})
-        QVERIFY(makeMedia(m_dir.filePath(QString::fromLatin1(name)), 2.5));
+        QCOMPARE(makeMedia(m_dir.filePath(QString::fromLatin1(name)), 2.5), QString());
     QVERIFY(writeFixtureFile(m_dir.filePath(QStringLiteral("text.mp4")), "not a film at all"));
     // A film that opens on half a second of black, as many do.
     QProcess ffmpeg;
