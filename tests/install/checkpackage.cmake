@@ -12,7 +12,7 @@ function(run)
 endfunction()
 
 # Fields.
-foreach(field "Package|loventa" "Version|${VERSION}" "Section|education" "Priority|optional")
+foreach(field "Package|loventa" "Version|${VERSION}" "Section|education" "Priority|optional" "Recommends|xdg-utils")
   string(REPLACE "|" ";" field "${field}")
   list(GET field 0 name)
   list(GET field 1 value)
