@@ -20,6 +20,7 @@ private slots:
     void duration_data();
     void duration();
     void severalAtOnce();
+    void slowProbeGivesUp_data();
     void slowProbeGivesUp();
     void goneWhileReading();
 
@@ -30,8 +31,9 @@ private:
 void TestDurationProbe::initTestCase()
 {
     // The back-end estimates a transport stream's length only from a few seconds on.
-    const std::pair<const char *, double> media[] = {
-        {"clip.WEBM", 2.5}, {"a.ts", 5.5}, {"film.mp4", 2.5}, {"song.mp3", 2.5}, {"tone.wav", 2.5}};
+    const std::pair<const char *, double> media[] = {{"clip.WEBM", 2.5}, {"a.ts", 5.5},
+                                                     {"film.mp4", 2.5},  {"song.mp3", 2.5},
+                                                     {"tone.wav", 2.5},  {"film.mkv", 3.5}};
     for (const auto &file : media) {
         QCOMPARE(makeMedia(m_dir.filePath(QString::fromLatin1(file.first)), file.second), QString());
     }
@@ -60,6 +62,10 @@ void TestDurationProbe::duration_data()
                          << "0:00:02";
     QTest::newRow("wav") << "tone.wav"
                          << "0:00:02";
+    QTest::newRow("mkv") << "film.mkv"
+                         << "0:00:03";
+    QTest::newRow("a film named as a picture, never read") << "picture.png"
+                                                           << "0:00:00";
     QTest::newRow("not media") << "fake.mp4"
                                << "0:00:00";
     QTest::newRow("missing") << "gone.mp4"
@@ -80,7 +86,22 @@ void TestDurationProbe::duration()
     probe.setTimeout(patience);
     QCOMPARE(probe.getDurationMedia(m_dir.filePath(file)), duration);
     QCOMPARE(probe.pending(), 0);
+    QString later;
+    probe.probe(m_dir.filePath(file), [&later](const QString &d) { later = d; });
+    QTRY_COMPARE_WITH_TIMEOUT(later, duration, patience);
 }
+
+namespace {
+
+QStringList warnings;
+
+void keepWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        warnings << text;
+}
+
+} // namespace
 
 void TestDurationProbe::severalAtOnce()
 {
@@ -88,13 +109,19 @@ void TestDurationProbe::severalAtOnce()
     probe.setTimeout(patience);
     probe.setParallel(2);
     QSignalSpy idle(&probe, &DurationProbe::idle);
+    // Nothing of Qt's is made on another thread, so Qt has nothing to warn about.
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
     QMap<QString, QString> answers;
     const QStringList files =
         QStringLiteral("film.mp4 song.mp3 gone.mp4 a.ts tone.wav pipe.mp4").split(QLatin1Char(' '));
     for (const QString &file : files)
         probe.probe(m_dir.filePath(file), [&answers, file](const QString &d) { answers.insert(file, d); });
     QCOMPARE(probe.pending(), files.size());
-    QVERIFY(idle.wait(patience * 2));
+    const bool answered = idle.wait(patience * 2);
+    qInstallMessageHandler(previous);
+    QVERIFY(answered);
+    QCOMPARE(warnings, QStringList());
     QCOMPARE(idle.count(), 1);
     QCOMPARE(answers.size(), files.size());
     QCOMPARE(answers.value(QStringLiteral("a.ts")), QStringLiteral("0:00:05"));
@@ -102,14 +129,34 @@ void TestDurationProbe::severalAtOnce()
     QCOMPARE(answers.value(QStringLiteral("pipe.mp4")), QStringLiteral("0:00:00"));
 }
 
-void TestDurationProbe::slowProbeGivesUp()
+void TestDurationProbe::slowProbeGivesUp_data()
 {
-    DurationProbe probe;
-    probe.setTimeout(0);
-    QCOMPARE(probe.getDurationMedia(m_dir.filePath(QStringLiteral("film.mp4"))), QStringLiteral("0:00:00"));
+    QTest::addColumn<bool>("waiting");
+    QTest::newRow("asked and waited for") << true;
+    QTest::newRow("answered later") << false;
 }
 
-// A window closed while durations are read: the players go, the answers never arrive.
+// No file is read within no time at all; the files after it are read as usual.
+void TestDurationProbe::slowProbeGivesUp()
+{
+    QFETCH(bool, waiting);
+    DurationProbe probe;
+    probe.setParallel(1);
+    probe.setTimeout(0);
+    const QString film = m_dir.filePath(QStringLiteral("song.mp3"));
+    if (waiting) {
+        QCOMPARE(probe.getDurationMedia(film), QStringLiteral("0:00:00"));
+    } else {
+        QString answer;
+        probe.probe(film, [&answer](const QString &d) { answer = d; });
+        QTRY_COMPARE(answer, QStringLiteral("0:00:00"));
+    }
+    probe.setTimeout(patience);
+    QCOMPARE(probe.getDurationMedia(film), QStringLiteral("0:00:02"));
+    QCOMPARE(probe.getDurationMedia(m_dir.filePath(QStringLiteral("tone.wav"))), QStringLiteral("0:00:02"));
+}
+
+// A window closed while durations are read: the discoverers go, the answers never arrive.
 void TestDurationProbe::goneWhileReading()
 {
     int answers = 0;
