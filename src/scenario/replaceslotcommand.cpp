@@ -22,6 +22,8 @@ void ReplaceSlotCommand::redo()
 
 void ReplaceSlotCommand::undo()
 {
+    if (const QStandardItem *now = m_model->item(m_row))
+        m_after.reset(now->clone());
     if (m_before)
         m_model->setItem(m_row, m_before->clone());
 }

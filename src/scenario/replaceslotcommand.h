@@ -8,7 +8,8 @@ class QStandardItem;
 class ScnsModelClass;
 
 // One slot given new content or a new name: the whole record is swapped, so that undoing brings
-// back every role, the icon and the flags it had.
+// back every role, the icon and the flags it had. The new record is taken back as it stands when
+// the change is undone, so that a duration filled in after the change comes back with it.
 class ReplaceSlotCommand : public QUndoCommand
 {
 public:

@@ -177,6 +177,7 @@ void ScnsEditor::replaceSlot(int row, std::unique_ptr<QStandardItem> slot, const
     if (row < 0 || row >= m_model->rowCount() || !slot)
         return;
     m_history->push(new ReplaceSlotCommand(m_model, row, std::move(slot), text));
+    probeDurations(row, 1);
     fetchThumbnails(row, 1);
 }
 

@@ -275,7 +275,7 @@ void SlotDialogs::editSlot(const QPersistentModelIndex &slot)
     default:
         break;
     }
-    // The dialog or the probe let events through: the slot may be gone by now.
+    // The dialog let events through: the slot may be gone by now.
     if (replacement && slot.isValid())
         m_editor->replaceSlot(slot.row(), std::move(replacement), QString::fromUtf8("Изменить"));
 }
@@ -291,9 +291,8 @@ std::unique_ptr<QStandardItem> SlotDialogs::replacedFile(const QPersistentModelI
         skipped(path, "not a regular file");
         return nullptr;
     }
+    // Its duration is probed once it is in the list, as for an added file.
     auto replacement = SlotBuilder::fileSlot(path, kind);
-    if (kind != Kind::Image && QFileInfo(path).isFile())
-        SlotBuilder::setDuration(replacement.get(), getDurationMedia(path));
     replacement->setToolTip(replacement->text());
     return replacement;
 }

@@ -315,6 +315,9 @@ void TestScenarioSlots::editSlot_data()
         << "one.mp4" << words("one.mp4 three.mp4 two.mp4") << ""
         << "two"
         << "0:00:03";
+    QTest::newRow("another film, its length read afterwards") << "one.mp4" << words("a.ts") << ""
+                                                              << "a"
+                                                              << "0:00:05";
     QTest::newRow("a missing film") << "gone.mp4" << words("three.mp4") << ""
                                     << "three"
                                     << "0:00:01";
@@ -355,7 +358,8 @@ void TestScenarioSlots::editSlot()
 
     const QStandardItem *slot = m_window.model()->item(1);
     QCOMPARE(slot->text(), name);
-    QCOMPARE(slot->data(Role::dtime).toString(), duration);
+    QTRY_COMPARE_WITH_TIMEOUT(slot->data(Role::dtime).toString(), duration, 120000);
+    QTRY_VERIFY(!m_window.pane()->busy());
     const bool changed = !chosen.isEmpty() || !typed.isEmpty();
     QCOMPARE(m_window.title().endsWith(QLatin1Char('*')), changed);
     QCOMPARE(m_window.pane()->editor()->history()->index(), kept + (changed ? 1 : 0));
@@ -375,6 +379,10 @@ void TestScenarioSlots::editSlot()
     m_window.pane()->undoAction()->trigger();
     QCOMPARE(m_window.model()->item(1)->data(Role::UIN).toString(),
              before == QLatin1String("title") ? QStringLiteral("title") : m_window.file(before));
+    // The length read after the change comes back with it.
+    m_window.pane()->redoAction()->trigger();
+    QCOMPARE(m_window.model()->item(1)->text(), name);
+    QCOMPARE(m_window.model()->item(1)->data(Role::dtime).toString(), duration);
 }
 
 void TestScenarioSlots::replaceFileOfThatSlot()
