@@ -2,21 +2,16 @@
 
 #include "store/collectionstore.h"
 #include "store/libraryitem.h"
-#include "store/soundstream.h"
 
 CollectionMedia::CollectionMedia(CollectionStore &store)
     : m_store(store)
 {
 }
 
-StoreResult<std::unique_ptr<QIODevice>> CollectionMedia::sound(const QString &database, const QString &uin)
+StoreResult<CollectionSound> CollectionMedia::sound(const QString &database, const QString &uin)
 {
     use(database);
-    StoreResult<std::unique_ptr<SoundStream>> opened = SoundStream::open(database, uin);
-    StoreResult<std::unique_ptr<QIODevice>> result;
-    result.status = opened.status;
-    result.value = std::move(opened.value);
-    return result;
+    return m_sounds.sound(database, uin);
 }
 
 StoreResult<QByteArray> CollectionMedia::soundCover(const QString &database, const QString &uin)

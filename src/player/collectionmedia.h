@@ -5,11 +5,11 @@
 
 #include <memory>
 
+#include "player/soundcache.h"
 #include "store/collectionrows.h"
 #include "store/storeresult.h"
 
 class CollectionStore;
-class QIODevice;
 
 // What the player reads from a collection: the sound and cover of an audio fragment, the
 // picture of an image, the film file of a fragment or film. Every read names the database it
@@ -19,9 +19,9 @@ class CollectionMedia
 public:
     explicit CollectionMedia(CollectionStore &store);
 
-    // The sound of an audio fragment, read from the database as it plays (nothing is copied out
-    // first); no stream when the row has none.
-    StoreResult<std::unique_ptr<QIODevice>> sound(const QString &database, const QString &uin);
+    // The sound of an audio fragment, kept in memory once read (see SoundCache); a null sound
+    // when the row has none.
+    StoreResult<CollectionSound> sound(const QString &database, const QString &uin);
     StoreResult<QByteArray> soundCover(const QString &database, const QString &uin);
     StoreResult<QByteArray> picture(const QString &database, const QString &uin);
     // The film's file beside the database ("video/<uin>.mp4"); empty when the UIN could name a
@@ -29,7 +29,9 @@ public:
     QString filmFile(const QString &database, const QString &filmUin) const;
     // Makes the collection the one whose "О пособии" the window shows.
     void use(const QString &database);
+    SoundCache &sounds() { return m_sounds; }
 
 private:
     CollectionStore &m_store;
+    SoundCache m_sounds;
 };

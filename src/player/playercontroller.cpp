@@ -195,7 +195,7 @@ bool PlayerController::presentFromCollection(const QModelIndex &index, int kind,
     case Kind::AudioFragment: {
         m_pages->showPage(PlayerPages::Picture);
         m_transport->unload();
-        StoreResult<std::unique_ptr<QIODevice>> sound = m_media->sound(database, uin);
+        StoreResult<CollectionSound> sound = m_media->sound(database, uin);
         if (!sound.ok()) {
             std::fprintf(stderr, "loventa: cannot read the sound of \"%s\": %s\n", qPrintable(title),
                          qPrintable(sound.status.message));
@@ -204,15 +204,18 @@ bool PlayerController::presentFromCollection(const QModelIndex &index, int kind,
             break;
         }
         m_pages->showPicture(m_media->soundCover(database, uin).value);
-        if (!sound.value) {
+        if (sound.value.isNull()) {
             std::fprintf(stderr, "loventa: \"%s\" has no sound\n", qPrintable(title));
             showNotice(QString::fromUtf8("У этого звукового фрагмента нет звука."));
             break;
         }
-        // Played from the database as it goes: nothing is written beside the program or shared
-        // with another copy of it.
+        // Played from memory (or, too large to hold, from the database as it goes): nothing is
+        // written beside the program or shared with another copy of it.
         m_transport->player()->setAudioRole(QAudio::MusicRole);
-        m_transport->loadStream(std::move(sound.value), title, fragmentOf(index, fromScenario));
+        if (sound.value.memory)
+            m_transport->loadMemory(std::move(sound.value.memory), title, fragmentOf(index, fromScenario));
+        else
+            m_transport->loadStream(std::move(sound.value.stream), title, fragmentOf(index, fromScenario));
         break;
     }
     case Kind::Image: {

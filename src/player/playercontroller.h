@@ -40,6 +40,7 @@ public:
     PlayerPages *pages() const { return m_pages; }
     Transport *transport() const { return m_transport; }
     PlayerScreens *screens() const { return m_screens; }
+    CollectionMedia *media() const { return m_media.get(); }
     QuizPage *quiz() const;
 
 private:

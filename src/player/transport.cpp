@@ -11,6 +11,7 @@
 #include "player/eventfiltersliderclass.h"
 #include "player/videoframeitem.h"
 #include "player/videoframesurface.h"
+#include "store/memorysound.h"
 #include "store/timetext.h"
 
 namespace {
@@ -94,6 +95,18 @@ void Transport::loadFile(const QString &path, const Fragment &fragment)
     m_mediumName = path;
     m_video->surface()->clear();
     m_player->setMedia(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    m_memory.reset();
+    start(fragment);
+}
+
+void Transport::loadMemory(std::shared_ptr<const MemorySound> sound, const QString &name,
+                           const Fragment &fragment)
+{
+    m_video->surface()->clear();
+    releaseStream();
+    m_mediumName = name;
+    m_player->setMedia(QUrl::fromLocalFile(sound->path()));
+    m_memory = std::move(sound);
     start(fragment);
 }
 
@@ -104,6 +117,7 @@ void Transport::loadStream(std::unique_ptr<QIODevice> stream, const QString &nam
     m_stream = std::move(stream);
     m_mediumName = name;
     m_player->setMedia(QMediaContent(), m_stream.get());
+    m_memory.reset();
     start(fragment);
 }
 
@@ -145,6 +159,7 @@ void Transport::unload()
     m_video->surface()->clear();
     m_player->setMedia(QMediaContent());
     m_stream.reset();
+    m_memory.reset();
     m_mediumName.clear();
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 
+class MemorySound;
 class QAbstractButton;
 class QLabel;
 class QSlider;
@@ -54,10 +55,11 @@ public:
     // The file or the in-memory sound now set as the media; empty when none.
     QString mediumName() const { return m_mediumName; }
 
-    // Sets a file (only regular files: a named pipe would block the back-end for ever) or a
-    // stream (a collection's sound, which the transport then keeps) as the media, seeks to the
-    // fragment's in point and plays.
+    // Sets a file (only regular files: a named pipe would block the back-end for ever), a sound
+    // in memory or a stream (a collection's sound, which the transport then keeps) as the media,
+    // seeks to the fragment's in point and plays.
     void loadFile(const QString &path, const Fragment &fragment);
+    void loadMemory(std::shared_ptr<const MemorySound> sound, const QString &name, const Fragment &fragment);
     void loadStream(std::unique_ptr<QIODevice> stream, const QString &name, const Fragment &fragment);
     // Sets empty content.
     void unload();
@@ -103,6 +105,8 @@ private:
     Fragment m_fragment;
     QString m_mediumName;
     std::unique_ptr<QIODevice> m_stream;
+    // Held while it is the media, so that its path names it when the back-end opens it.
+    std::shared_ptr<const MemorySound> m_memory;
     QString m_timeText;
     QTimer m_loadWatch;
     qint64 m_position = 0;

@@ -62,6 +62,7 @@ private slots:
     void fragmentEndAdvancesScenario_data();
     void fragmentEndAdvancesScenario();
     void soundIsNotWrittenBesideTheProgram();
+    void soundPlaysFromMemory();
     void htmlStaysLocal();
     void viewTitleAndHtml();
     void pageDecidesControls_data();
@@ -522,6 +523,35 @@ void TestPlayItem::soundIsNotWrittenBesideTheProgram()
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(QLatin1Char(',')),
              before);
     QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("tmp"))));
+}
+
+// The sound is handed to the back-end as a file held in memory, which starts as fast as a file on
+// disk, and the same memory serves it again.
+void TestPlayItem::soundPlaysFromMemory()
+{
+    QString played;
+    for (int time = 0; time < 2; ++time) {
+        m_player->playItem(add(QStringLiteral("Пение"), {{Role::FOU, 0},
+                                                         {Role::MType, Kind::AudioFragment},
+                                                         {Role::UIN, QStringLiteral("A1")},
+                                                         {Role::ProductUrl, m_db},
+                                                         {Role::TimeIn, QStringLiteral("0:00:00.500")},
+                                                         {Role::TimeOut, QStringLiteral("0:00:02")}}),
+                           false);
+        QMediaPlayer *player = m_player->transport()->player();
+        const QUrl url = player->media().request().url();
+        QVERIFY2(url.isLocalFile(), qPrintable(url.toString()));
+        QFile file(url.toLocalFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), m_soundBytes);
+        QVERIFY(!url.toLocalFile().startsWith(m_dir.path()));
+        if (time == 1)
+            QCOMPARE(url.toLocalFile(), played);
+        played = url.toLocalFile();
+        QTRY_COMPARE(player->state(), QMediaPlayer::PlayingState);
+        QTRY_VERIFY(player->position() > 500);
+        m_player->transport()->unload();
+    }
 }
 
 void TestPlayItem::htmlStaysLocal()

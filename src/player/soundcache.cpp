@@ -1,0 +1,78 @@
+#include "player/soundcache.h"
+
+#include <cstdio>
+
+#include <QFileInfo>
+
+#include "store/memorysound.h"
+#include "store/soundstream.h"
+
+SoundCache::SoundCache(qint64 budget, qint64 largest)
+    : m_budget(budget)
+    , m_largest(qMin(largest, budget))
+{
+}
+
+SoundCache::~SoundCache() = default;
+
+qint64 SoundCache::held() const
+{
+    qint64 bytes = 0;
+    for (const Entry &entry : m_entries)
+        bytes += entry.sound->size();
+    return bytes;
+}
+
+StoreResult<CollectionSound> SoundCache::sound(const QString &database, const QString &uin)
+{
+    StoreResult<CollectionSound> result;
+    const QFileInfo file(database);
+    const qint64 fileSize = file.size();
+    const QDateTime modified = file.lastModified();
+    for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
+        if (entry->database != database || entry->uin != uin)
+            continue;
+        if (entry->fileSize == fileSize && entry->modified == modified) {
+            m_entries.splice(m_entries.begin(), m_entries, entry);
+            result.value.memory = entry->sound;
+            return result;
+        }
+        m_entries.erase(entry);
+        break;
+    }
+
+    StoreResult<std::unique_ptr<SoundStream>> opened = SoundStream::open(database, uin);
+    result.status = opened.status;
+    if (!opened.ok() || !opened.value)
+        return result;
+    const qint64 size = opened.value->size();
+    if (size > m_largest) {
+        result.value.stream = std::move(opened.value);
+        return result;
+    }
+    StoreResult<std::shared_ptr<const MemorySound>> copied = MemorySound::copy(*opened.value, size);
+    if (copied.status.error == StoreError::CannotWrite) {
+        // Played as it is read, as a sound too large to hold; nothing was read from it yet.
+        std::fprintf(stderr, "loventa: %s\n", qPrintable(copied.status.message));
+        opened.value->seek(0);
+        result.value.stream = std::move(opened.value);
+        return result;
+    }
+    result.status = copied.status;
+    if (!copied.ok())
+        return result;
+    result.value.memory = copied.value;
+    keep({database, uin, fileSize, modified, std::move(copied.value)});
+    return result;
+}
+
+void SoundCache::keep(Entry entry)
+{
+    m_entries.push_front(std::move(entry));
+    // The sound just read stays, whatever the budget.
+    qint64 bytes = held();
+    while (bytes > m_budget && m_entries.size() > 1) {
+        bytes -= m_entries.back().sound->size();
+        m_entries.pop_back();
+    }
+}
