@@ -7,13 +7,70 @@
 #include "store/memorysound.h"
 #include "store/soundstream.h"
 
-SoundCache::SoundCache(qint64 budget, qint64 largest)
+struct SoundCache::Copy
+{
+    QString database;
+    QString uin;
+    qint64 fileSize;
+    QDateTime modified;
+    StoreResult<std::shared_ptr<const MemorySound>> read;
+};
+
+SoundCache::SoundCache(qint64 budget, qint64 largest, qint64 atOnce)
     : m_budget(budget)
     , m_largest(qMin(largest, budget))
+    , m_atOnce(atOnce)
 {
 }
 
-SoundCache::~SoundCache() = default;
+SoundCache::~SoundCache()
+{
+    if (m_copier)
+        m_copier->wait();
+}
+
+void SoundCache::clear()
+{
+    if (m_copier)
+        m_copier->wait();
+    m_copier.reset();
+    m_copy.reset();
+    m_entries.clear();
+}
+
+void SoundCache::finishCopying()
+{
+    if (m_copier)
+        m_copier->wait();
+    takeCopy();
+}
+
+void SoundCache::startCopy(const QString &database, const QString &uin, qint64 fileSize,
+                           const QDateTime &modified)
+{
+    // One at a time: a sound played meanwhile is streamed again.
+    if (m_copier)
+        return;
+    m_copy = std::make_shared<Copy>(Copy{database, uin, fileSize, modified, {}});
+    // The copy has a connection of its own, made and closed on its thread.
+    m_copier.reset(QThread::create([copy = m_copy] {
+        StoreResult<std::unique_ptr<SoundStream>> opened = SoundStream::open(copy->database, copy->uin);
+        if (opened.ok() && opened.value)
+            copy->read = MemorySound::copy(*opened.value, opened.value->size());
+    }));
+    m_copier->start(QThread::IdlePriority);
+}
+
+void SoundCache::takeCopy()
+{
+    if (!m_copier || !m_copier->isFinished())
+        return;
+    if (m_copy->read.ok() && m_copy->read.value)
+        keep({m_copy->database, m_copy->uin, m_copy->fileSize, m_copy->modified,
+              std::move(m_copy->read.value)});
+    m_copier.reset();
+    m_copy.reset();
+}
 
 qint64 SoundCache::held() const
 {
@@ -26,6 +83,7 @@ qint64 SoundCache::held() const
 StoreResult<CollectionSound> SoundCache::sound(const QString &database, const QString &uin)
 {
     StoreResult<CollectionSound> result;
+    takeCopy();
     const QFileInfo file(database);
     const qint64 fileSize = file.size();
     const QDateTime modified = file.lastModified();
@@ -50,6 +108,11 @@ StoreResult<CollectionSound> SoundCache::sound(const QString &database, const QS
         result.value.stream = std::move(opened.value);
         return result;
     }
+    if (size > m_atOnce) {
+        result.value.stream = std::move(opened.value);
+        startCopy(database, uin, fileSize, modified);
+        return result;
+    }
     StoreResult<std::shared_ptr<const MemorySound>> copied = MemorySound::copy(*opened.value, size);
     if (copied.status.error == StoreError::CannotWrite) {
         // Played as it is read, as a sound too large to hold; nothing was read from it yet.
@@ -68,6 +131,8 @@ StoreResult<CollectionSound> SoundCache::sound(const QString &database, const QS
 
 void SoundCache::keep(Entry entry)
 {
+    m_entries.remove_if(
+        [&entry](const Entry &held) { return held.database == entry.database && held.uin == entry.uin; });
     m_entries.push_front(std::move(entry));
     // The sound just read stays, whatever the budget.
     qint64 bytes = held();

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QIODevice>
 #include <QString>
+#include <QThread>
 
 #include "store/storeresult.h"
 
@@ -23,16 +24,21 @@ struct CollectionSound
 
 // Sounds of collection fragments kept in memory once read, so that a sound starts as fast as a
 // file on disk: reading a blob's end walks its whole page chain, and a stream handed to the
-// back-end costs round trips through the window's thread for every block. The most recently
-// played sounds are kept up to a budget; one that is larger than a share of it is streamed from
-// the database instead. A sound is read again when its collection file has changed.
+// back-end costs round trips through the window's thread for every block. A small sound is
+// copied before it first plays; a larger one, whose copy would take longer than streaming it,
+// is streamed the first time while a thread of low priority copies it for the next. The most
+// recently played sounds are kept up to a budget; one larger than a share of it is always
+// streamed. A sound is read again when its collection file has changed.
 class SoundCache
 {
 public:
     static constexpr qint64 defaultBudget = 160 * 1024 * 1024;
     static constexpr qint64 defaultLargest = 64 * 1024 * 1024;
+    static constexpr qint64 defaultAtOnce = 4 * 1024 * 1024;
 
-    explicit SoundCache(qint64 budget = defaultBudget, qint64 largest = defaultLargest);
+    explicit SoundCache(qint64 budget = defaultBudget, qint64 largest = defaultLargest,
+                        qint64 atOnce = defaultAtOnce);
+    // Waits for a copy under way.
     ~SoundCache();
 
     // The Sound of the audio row whose Uin is uin in the collection at database. A null sound
@@ -41,9 +47,18 @@ public:
 
     qint64 held() const;
     int count() const { return int(m_entries.size()); }
-    void clear() { m_entries.clear(); }
+    // Forgets every sound, and any copy under way.
+    void clear();
+    // Waits for a copy under way and keeps what it read.
+    void finishCopying();
 
 private:
+    struct Copy;
+
+    void startCopy(const QString &database, const QString &uin, qint64 fileSize, const QDateTime &modified);
+    // Keeps what a finished copy read; nothing while it runs.
+    void takeCopy();
+
     struct Entry
     {
         QString database;
@@ -57,6 +72,9 @@ private:
 
     qint64 m_budget;
     qint64 m_largest;
+    qint64 m_atOnce;
+    std::unique_ptr<QThread> m_copier;
+    std::shared_ptr<Copy> m_copy;
     // The most recently played first.
     std::list<Entry> m_entries;
 };

@@ -22,6 +22,7 @@ private slots:
     void mostRecentStay();
     void changedCollectionReadAgain();
     void tooLargeIsStreamed();
+    void largerStreamedFirstCopiedMeanwhile();
     void failures_data();
     void failures();
 
@@ -151,6 +152,23 @@ void TestSoundCache::tooLargeIsStreamed()
     QVERIFY(got.value.stream);
     QCOMPARE(bytesOf(got.value), sound(4000, 'd'));
     QCOMPARE(cache.count(), 0);
+}
+
+void TestSoundCache::largerStreamedFirstCopiedMeanwhile()
+{
+    SoundCache cache(budget, largest, 2200);
+    StoreResult<CollectionSound> first = cache.sound(m_db, QStringLiteral("A3"));
+    QVERIFY2(first.ok(), qPrintable(first.status.message));
+    QVERIFY(first.value.stream);
+    QCOMPARE(bytesOf(first.value), sound(2500, 'c'));
+    // Small enough to copy before it plays, while the other is copied.
+    QVERIFY(cache.sound(m_db, QStringLiteral("A2")).value.memory);
+    cache.finishCopying();
+    QCOMPARE(cache.count(), 2);
+    const StoreResult<CollectionSound> again = cache.sound(m_db, QStringLiteral("A3"));
+    QVERIFY(again.value.memory);
+    QCOMPARE(bytesOf(again.value), sound(2500, 'c'));
+    QCOMPARE(cache.held(), 4500);
 }
 
 void TestSoundCache::failures_data()
