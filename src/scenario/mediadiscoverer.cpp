@@ -199,7 +199,19 @@ struct MediaDiscoverer::Private
         lane.watchdog = g_timeout_source_new(guint(qMax(0, timeoutMs)));
         g_source_set_callback(lane.watchdog, timedOut, &lane, nullptr);
         g_source_attach(lane.watchdog, context);
-        gst_discoverer_discover_uri_async(lane.discoverer, lane.uri.constData());
+        if (!gst_discoverer_discover_uri_async(lane.discoverer, lane.uri.constData()))
+            let(lane, 0);
+    }
+
+    // The lane's discoverer has let go of its file: answers it unless its time was up already,
+    // and gives the lane the next one.
+    void let(Lane &lane, qint64 milliseconds)
+    {
+        stopWatchdog(lane);
+        lane.busy = false;
+        lane.uri.clear();
+        answer(lane, milliseconds);
+        planFeed();
     }
 
     // Answers the lane's file unless its time was up already.
@@ -222,11 +234,7 @@ struct MediaDiscoverer::Private
         const GstClockTime duration = gst_discoverer_info_get_duration(info);
         if (gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK && GST_CLOCK_TIME_IS_VALID(duration))
             milliseconds = qint64(duration / GST_MSECOND);
-        lane.d->stopWatchdog(lane);
-        lane.busy = false;
-        lane.uri.clear();
-        answer(lane, milliseconds);
-        lane.d->planFeed();
+        lane.d->let(lane, milliseconds);
     }
 
     static gboolean timedOut(gpointer data)
