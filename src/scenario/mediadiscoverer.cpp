@@ -10,6 +10,8 @@
 
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
+#include <taglib/audioproperties.h>
+#include <taglib/fileref.h>
 
 namespace {
 
@@ -27,6 +29,18 @@ gboolean runTask(gpointer task)
 void dropTask(gpointer task)
 {
     delete static_cast<Task *>(task);
+}
+
+// The length a WAV or MP3 file states in its own headers, read by TagLib: a few small reads
+// instead of a pipeline set up and torn down by the discoverer. Nothing when it states none.
+qint64 statedLength(const QFileInfo &file)
+{
+    const QString suffix = file.suffix().toLower();
+    if (suffix != QLatin1String("wav") && suffix != QLatin1String("mp3"))
+        return 0;
+    const TagLib::FileRef read(QFile::encodeName(file.absoluteFilePath()).constData(), true,
+                               TagLib::AudioProperties::Fast);
+    return read.isNull() || !read.audioProperties() ? 0 : read.audioProperties()->lengthInMilliseconds();
 }
 
 } // namespace
@@ -183,6 +197,10 @@ struct MediaDiscoverer::Private
         const QFileInfo info(job.path);
         if (!info.isFile()) {
             job.answer(0);
+            return;
+        }
+        if (const qint64 stated = statedLength(info); stated > 0) {
+            job.answer(stated);
             return;
         }
         gchar *uri = gst_filename_to_uri(QFile::encodeName(info.absoluteFilePath()).constData(), nullptr);

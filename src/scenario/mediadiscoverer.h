@@ -6,7 +6,8 @@
 #include <QString>
 
 // Reads the length of media files with the media framework's own discoverer, on a thread of its
-// own that runs the discoverers' main context, a few files at a time. Each file has a bound:
+// own that runs the discoverers' main context, a few files at a time; a WAV or MP3 file's
+// length is read from its headers there, which is much faster. Each file has a bound:
 // one the discoverer does not finish within it answers 0 and its discoverer starts afresh. Only
 // regular files are handed over (a named pipe would block a reader for ever); anything else
 // answers 0. Every member may be called from any thread.

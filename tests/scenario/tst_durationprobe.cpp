@@ -37,10 +37,11 @@ void TestDurationProbe::initTestCase()
     for (const auto &file : media) {
         QCOMPARE(makeMedia(m_dir.filePath(QString::fromLatin1(file.first)), file.second), QString());
     }
-    QFile text(m_dir.filePath(QStringLiteral("fake.mp4")));
-    QVERIFY(text.open(QIODevice::WriteOnly));
-    text.write("not a film at all");
-    text.close();
+    for (const char *name : {"fake.mp4", "fake.mp3"}) {
+        QFile text(m_dir.filePath(QLatin1String(name)));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a film at all");
+    }
     QCOMPARE(mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("pipe.mp4"))).constData(), 0600), 0);
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder.mp4")));
     // A film under a picture's name: what the back-end would read from it must not matter.
@@ -68,6 +69,8 @@ void TestDurationProbe::duration_data()
                                                            << "0:00:00";
     QTest::newRow("not media") << "fake.mp4"
                                << "0:00:00";
+    QTest::newRow("not a sound either") << "fake.mp3"
+                                        << "0:00:00";
     QTest::newRow("missing") << "gone.mp4"
                              << "0:00:00";
     QTest::newRow("named pipe, never opened") << "pipe.mp4"
@@ -143,7 +146,7 @@ void TestDurationProbe::slowProbeGivesUp()
     DurationProbe probe;
     probe.setParallel(1);
     probe.setTimeout(0);
-    const QString film = m_dir.filePath(QStringLiteral("song.mp3"));
+    const QString film = m_dir.filePath(QStringLiteral("film.mkv"));
     if (waiting) {
         QCOMPARE(probe.getDurationMedia(film), QStringLiteral("0:00:00"));
     } else {
@@ -152,8 +155,8 @@ void TestDurationProbe::slowProbeGivesUp()
         QTRY_COMPARE(answer, QStringLiteral("0:00:00"));
     }
     probe.setTimeout(patience);
-    QCOMPARE(probe.getDurationMedia(film), QStringLiteral("0:00:02"));
-    QCOMPARE(probe.getDurationMedia(m_dir.filePath(QStringLiteral("tone.wav"))), QStringLiteral("0:00:02"));
+    QCOMPARE(probe.getDurationMedia(film), QStringLiteral("0:00:03"));
+    QCOMPARE(probe.getDurationMedia(m_dir.filePath(QStringLiteral("clip.WEBM"))), QStringLiteral("0:00:02"));
 }
 
 // A window closed while durations are read: the discoverers go, the answers never arrive.
