@@ -1,9 +1,11 @@
 // Start of a collection's audio fragment, whose sound is a blob of the database, beside the same
 // sound as a file on disk: from presenting the item to the first sound decoded at or after the
-// in point (as QAudioProbe sees it), for blobs of 1, 10 and 50 MB, warm and with the files out of
-// the page cache. The floor is the program presenting the file as a scenario slot; a bare
-// QMediaPlayer on the file is shown beside it. The sounds are made by ffmpeg in a temporary
-// folder. Run from build/bin.
+// in point (as QAudioProbe sees it), for blobs of 1, 10 and 50 MB. A sound is read out of the
+// database the first time it is played (measured warm and with the database out of the page
+// cache: copied into memory first when small, streamed from the blob when larger) and served
+// from memory after that. The floor is the program presenting the file as a scenario
+// slot, warm and out of the page cache; a bare QMediaPlayer on the file is shown beside it. The
+// sounds are made by ffmpeg in a temporary folder. Run from build/bin.
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "common/messageseam.h"
 #include "library/librarypane.h"
 #include "mediafixture.h"
+#include "player/collectionmedia.h"
 #include "player/playercontroller.h"
 #include "player/transport.h"
 #include "shell/loventaapp.h"
@@ -143,6 +146,13 @@ int main(int argc, char *argv[])
         return ms;
     };
     auto fromBlob = [&](int row) { return present(ui->model(Section::Audio)->index(row, 0)); };
+    // Nothing read before is used.
+    auto firstFromBlob = [&](int row, bool cold) {
+        ui->player()->media()->sounds().clear();
+        if (cold)
+            bench::evict(db);
+        return fromBlob(row);
+    };
     auto fromFile = [&](int row) { return present(fileSlots.index(row, 0)); };
     auto fromBare = [&](int row) {
         bareHeard.start();
@@ -160,15 +170,20 @@ int main(int argc, char *argv[])
 
     std::printf(
         "Collection audio start, from presenting the item to the first sound decoded at or after the in\n"
-        "point, beside the same sound as a file on disk: presented by the program as a file slot (the\n"
-        "floor) and played by a bare QMediaPlayer (median of 7 warm, 3 out of the page cache):\n");
+        "point, beside the same sound as a file on disk presented by the program as a file slot (the\n"
+        "floor) and played by a bare QMediaPlayer. Median of 11 warm and 3 with the database or file out\n"
+        "of the page cache; \"first\" reads the sound out of the database, \"again\" plays it from "
+        "memory:\n");
     for (size_t row = 0; row < megabytes.size(); ++row) {
-        std::vector<double> blob[2], file[2], plain[2];
-        for (int round = 0; round < 10; ++round) {
-            const int cold = round >= 7;
-            if (cold)
-                bench::evict(db);
-            blob[cold].push_back(fromBlob(int(row)));
+        std::vector<double> first[2], again, file[2], plain[2];
+        for (int round = 0; round < 14; ++round) {
+            const bool cold = round >= 11;
+            first[cold].push_back(firstFromBlob(int(row), cold));
+            if (!cold) {
+                // A larger sound streamed the first time is copied meanwhile.
+                ui->player()->media()->sounds().finishCopying();
+                again.push_back(fromBlob(int(row)));
+            }
             if (cold)
                 bench::evict(files.at(row));
             file[cold].push_back(fromFile(int(row)));
@@ -176,18 +191,17 @@ int main(int argc, char *argv[])
                 bench::evict(files.at(row));
             plain[cold].push_back(fromBare(int(row)));
         }
-        for (int cold = 0; cold < 2; ++cold) {
-            const QByteArray what = QStringLiteral("%1 MB, %2")
-                                        .arg(megabytes.at(row))
-                                        .arg(cold ? QStringLiteral("cold") : QStringLiteral("warm"))
-                                        .toUtf8();
-            bench::line(what.constData(), bench::percentile(blob[cold], 0.5), "ms",
-                        bench::percentile(file[cold], 0.5), 1.2);
-            std::printf("  %-46s %8s      bare player %6.1f ms   ratio %.2f\n", "", "",
-                        bench::percentile(plain[cold], 0.5),
-                        bench::percentile(blob[cold], 0.5) /
-                            qMax(0.001, bench::percentile(plain[cold], 0.5)));
-        }
+        const auto print = [](const QString &what, const std::vector<double> &ours,
+                              const std::vector<double> &floor, double goal) {
+            bench::line(what.toUtf8().constData(), bench::percentile(ours, 0.5), "ms",
+                        bench::percentile(floor, 0.5), goal);
+        };
+        const int mb = megabytes.at(row);
+        print(QStringLiteral("%1 MB again, from memory (warm file)").arg(mb), again, file[0], 1.2);
+        print(QStringLiteral("%1 MB first, warm").arg(mb), first[0], file[0], 1.2);
+        print(QStringLiteral("%1 MB first, cold").arg(mb), first[1], file[1], 1.2);
+        std::printf("  %-46s bare player %6.1f ms warm, %6.1f ms cold\n", "",
+                    bench::percentile(plain[0], 0.5), bench::percentile(plain[1], 0.5));
     }
     return 0;
 }

@@ -1,9 +1,13 @@
-// Adding 100 video files to a scenario through the real window, from the file dialog and by a
-// drop: the time until every slot shows its duration, beside reading the same durations with a
-// bare media player one file after another; and the longest time the window does not answer.
+// Adding 100 media files of one kind (MP4, MKV, WAV, MP3) to a scenario through the real window,
+// from the file dialog and by a drop: the time until every slot shows its duration, beside
+// reading the same durations with a bare media player one file after another; the longest time
+// the window does not answer; and, for one file added alone, the time until its duration shows,
+// beside a bare player reading that file. MP4 lengths come from the file's header, the others
+// from the media framework's discoverer.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
@@ -13,15 +17,15 @@
 #include <QMainWindow>
 #include <QMediaPlayer>
 #include <QMimeData>
-#include <QProcess>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
+#include "../player/benchsupport.h"
 #include "bareprobe.h"
 #include "common/messageseam.h"
+#include "mediafixture.h"
 #include "scenario/qscnslistviewclass.h"
 #include "scenario/scnseditor.h"
 #include "scenario/scnsmodelclass.h"
@@ -30,6 +34,7 @@
 #include "shell/mainui.h"
 #include "store/collectionwriter.h"
 #include "store/itemroles.h"
+#include "store/kinds.h"
 #include "store/newdb_orm.h"
 
 namespace {
@@ -37,22 +42,25 @@ namespace {
 constexpr int fileCount = 100;
 constexpr double latencyFloor = 100.0;
 
-bool makeFilms(const QString &dir, QStringList *paths)
+constexpr int singleRounds = 15;
+constexpr double singleGoalMs = 50.0;
+
+struct MediaKind
 {
-    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    const QString first = dir + QStringLiteral("/film000.mp4");
-    QProcess p;
-    p.start(ffmpeg,
-            {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
-             QStringLiteral("lavfi"), QStringLiteral("-i"),
-             QStringLiteral("testsrc=duration=7:size=320x240:rate=25"), QStringLiteral("-f"),
-             QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=duration=7"),
-             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-shortest"), first});
-    if (ffmpeg.isEmpty() || !p.waitForFinished(120000) || p.exitCode() != 0)
+    const char *suffix;
+    int dialog; // the kind whose file dialog offers it
+};
+
+// One file made by ffmpeg, copied: the lengths are read from the files all the same.
+bool makeFiles(const QString &dir, const MediaKind &kind, QStringList *paths)
+{
+    const QString suffix = QString::fromLatin1(kind.suffix);
+    const QString first = dir + QStringLiteral("/file000.") + suffix;
+    if (!makeMedia(first, 7.5).isEmpty())
         return false;
     *paths << first;
     for (int i = 1; i < fileCount; ++i) {
-        const QString path = dir + QStringLiteral("/film%1.mp4").arg(i, 3, 10, QLatin1Char('0'));
+        const QString path = dir + QStringLiteral("/file%1.").arg(i, 3, 10, QLatin1Char('0')) + suffix;
         if (!QFile::copy(first, path))
             return false;
         *paths << path;
@@ -94,9 +102,9 @@ private:
     double m_longest = 0;
 };
 
-bool allShown(ScnsModelClass *model)
+bool allShown(ScnsModelClass *model, int count = fileCount)
 {
-    if (model->rowCount() < fileCount)
+    if (model->rowCount() < count)
         return false;
     for (int row = 0; row < model->rowCount(); ++row) {
         if (model->item(row)->data(Role::dtime).toString() != QStringLiteral("0:00:07"))
@@ -122,7 +130,7 @@ double idleStall(int milliseconds)
     return probe.stop();
 }
 
-template <typename Add> Figures measure(LoventaApp &app, Add add)
+template <typename Add> Figures measure(LoventaApp &app, Add add, int count = fileCount)
 {
     Figures figures;
     ScnsPane *pane = app.ui()->scenario();
@@ -134,13 +142,28 @@ template <typename Add> Figures measure(LoventaApp &app, Add add)
     clock.start();
     // The add itself runs from the event loop, as a key press or a drop would.
     QTimer::singleShot(0, app.mainWindow(), add);
-    while (!allShown(pane->model()) && clock.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    while (!allShown(pane->model(), count) && clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
     figures.shown = clock.nsecsElapsed() / 1e6;
     figures.longestStall = probe.stop();
-    if (!allShown(pane->model()))
+    if (!allShown(pane->model(), count))
         figures.shown = -1;
     return figures;
+}
+
+void drop(LoventaApp &app, const QStringList &files)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &file : files)
+        urls << QUrl::fromLocalFile(file);
+    data.setUrls(urls);
+    QWidget *viewport = app.ui()->ScnsView->viewport();
+    const QPoint pos(10, 10);
+    QDragEnterEvent enter(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDropEvent dropped(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &dropped);
 }
 
 } // namespace
@@ -158,10 +181,17 @@ int main(int argc, char *argv[])
     MessageSeam::setAnswerer([](const MessageRequest &) { return QMessageBox::Ok; });
 
     QTemporaryDir dir;
-    QStringList films;
-    if (!makeFilms(dir.path(), &films)) {
-        std::fprintf(stderr, "bench_addfiles: ffmpeg could not make the films\n");
-        return 1;
+    const std::vector<MediaKind> kinds{{"mp4", Kind::VideoFragment},
+                                       {"mkv", Kind::VideoFragment},
+                                       {"wav", Kind::AudioFragment},
+                                       {"mp3", Kind::AudioFragment}};
+    std::vector<QStringList> files(kinds.size());
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        const QString folder = dir.filePath(QString::fromLatin1(kinds[k].suffix));
+        if (!QDir().mkpath(folder) || !makeFiles(folder, kinds[k], &files[k])) {
+            std::fprintf(stderr, "bench_addfiles: ffmpeg could not make the %s files\n", kinds[k].suffix);
+            return 1;
+        }
     }
     const QString bin = QCoreApplication::applicationDirPath();
     for (const char *name : {"MediaEditorMain4.ui", "css", "fonts", "loventa.ini"})
@@ -181,38 +211,58 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_addfiles: the program did not start\n");
         return 1;
     }
-    MessageSeam::setFileAnswerer([&films](const FileRequest &) { return films; });
+    QStringList chosen;
+    MessageSeam::setFileAnswerer([&chosen](const FileRequest &) { return chosen; });
 
     // Warm the back-end's plugins once, so that neither side pays for loading them.
-    bench::bareSequential(films.mid(0, 2));
-    const double bare = bench::bareSequential(films);
-    const Figures dialog = measure(app, [&app] { app.ui()->ScnsView->addContent(1); });
-    const Figures dropped = measure(app, [&app, &films] {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString &film : films)
-            urls << QUrl::fromLocalFile(film);
-        data.setUrls(urls);
-        QWidget *viewport = app.ui()->ScnsView->viewport();
-        const QPoint pos(10, 10);
-        QDragEnterEvent enter(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &enter);
-        QDropEvent drop(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &drop);
-    });
+    for (const QStringList &some : files) {
+        bench::bareSequential(some.mid(0, 2));
+        measure(
+            app, [&app, &some] { app.ui()->addItem(some.first()); }, 1);
+    }
 
-    const double idle = idleStall(int(dialog.shown));
-
-    std::printf("durations of %d video files, one bare player after another: %.0f ms\n", fileCount, bare);
-    std::printf("added from the dialog, until every duration is shown: %.0f ms (%.2f x the bare reading)\n",
-                dialog.shown, dialog.shown / bare);
-    std::printf("added by a drop, until every duration is shown: %.0f ms (%.2f x the bare reading)\n",
-                dropped.shown, dropped.shown / bare);
     std::printf(
-        "longest time the window did not answer: dialog %.0f ms, drop %.0f ms (floor: below %.0f ms); "
-        "an idle window over as long: %.0f ms\n",
-        dialog.longestStall, dropped.longestStall, latencyFloor, idle);
-    const bool ok = dialog.shown > 0 && dropped.shown > 0 && dialog.longestStall < latencyFloor &&
-                    dropped.longestStall < latencyFloor;
+        "durations of %d media files of one kind added to a scenario; MP4 from the header, the others "
+        "through the media framework's discoverer (shared machine: each figure beside its floor from "
+        "the same run)\n",
+        fileCount);
+    bool ok = true;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        const QStringList &some = files[k];
+        const char *suffix = kinds[k].suffix;
+        const double bare = bench::bareSequential(some);
+        chosen = some;
+        const int dialogKind = kinds[k].dialog;
+        const Figures dialog =
+            measure(app, [&app, dialogKind] { app.ui()->ScnsView->addContent(dialogKind); });
+        const Figures dropped = measure(app, [&app, &some] { drop(app, some); });
+        std::vector<double> alone(singleRounds), bareAlone(singleRounds);
+        for (int round = 0; round < singleRounds; ++round) {
+            const QString file = some.at(round + 2);
+            alone[size_t(round)] = measure(
+                                       app, [&app, file] { app.ui()->addItem(file); }, 1)
+                                       .shown;
+            bareAlone[size_t(round)] = bench::bareSequential({file});
+        }
+        const double idle = idleStall(int(std::max(dialog.shown, 100.0)));
+        const double aloneP50 = bench::percentile(alone, 0.5);
+        const double aloneP95 = bench::percentile(alone, 0.95);
+        std::printf("%s, %d files:\n", suffix, fileCount);
+        std::printf("  one bare player after another: %.0f ms\n", bare);
+        std::printf("  from the dialog, every duration shown: %.0f ms (%.3f x the bare reading)\n",
+                    dialog.shown, dialog.shown / bare);
+        std::printf("  by a drop, every duration shown: %.0f ms (%.3f x the bare reading)\n", dropped.shown,
+                    dropped.shown / bare);
+        std::printf(
+            "  longest time the window did not answer: dialog %.0f ms, drop %.0f ms (floor: below %.0f ms); "
+            "an idle window over as long: %.0f ms\n",
+            dialog.longestStall, dropped.longestStall, latencyFloor, idle);
+        std::printf(
+            "  one file added alone, duration shown: p50 %.1f ms, p95 %.1f ms (goal: within %.0f ms); "
+            "a bare player on it: p50 %.1f ms\n",
+            aloneP50, aloneP95, singleGoalMs, bench::percentile(bareAlone, 0.5));
+        ok = ok && dialog.shown > 0 && dropped.shown > 0 && dialog.longestStall < latencyFloor &&
+             dropped.longestStall < latencyFloor && aloneP50 >= 0 && aloneP95 <= singleGoalMs;
+    }
     return ok ? 0 : 2;
 }

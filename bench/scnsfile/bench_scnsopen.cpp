@@ -1,7 +1,9 @@
-// Opening a scenario of 1,000 file records in the real window: the time until the list is
-// shown and until every duration is known, beside the codec alone and beside reading the same
-// durations with a bare media player one file after another.
+// Opening a scenario of 1,000 file records of one kind (MP4, MKV, WAV, MP3) in the real window:
+// the time until the list is shown and until every duration is known, beside the codec alone and
+// beside reading the same durations with a bare media player one file after another. MP4 lengths
+// come from the file's header, the others from the media framework's discoverer.
 #include <cstdio>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
@@ -62,27 +64,29 @@ int main(int argc, char *argv[])
     MessageSeam::setAnswerer([](const MessageRequest &) { return QMessageBox::Ok; });
 
     QTemporaryDir dir;
-    QDir(dir.path()).mkdir(QStringLiteral("media"));
-    const QString first = dir.filePath(QStringLiteral("media/clip0000.mp4"));
-    if (!makeMedia(first, 2.5).isEmpty()) {
-        std::fprintf(stderr, "bench_scnsopen: ffmpeg could not make the clip\n");
-        return 1;
-    }
-    QStringList paths{first};
-    ScnsValue::List records{ScnsValue(ScnsValue::List{ScnsValue(1), ScnsValue(first), ScnsValue(1),
-                                                      ScnsValue(QStringLiteral("clip0000"))})};
-    for (int i = 1; i < fileCount; ++i) {
-        const QString name = QStringLiteral("clip%1").arg(i, 4, 10, QLatin1Char('0'));
-        const QString path = dir.filePath(QStringLiteral("media/") + name + QStringLiteral(".mp4"));
-        if (!QFile::copy(first, path))
+    const std::vector<const char *> kinds{"mp4", "mkv", "wav", "mp3"};
+    std::vector<QStringList> paths(kinds.size());
+    std::vector<QString> scenarios;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        const QString suffix = QString::fromLatin1(kinds[k]);
+        QDir(dir.path()).mkpath(QStringLiteral("media/") + suffix);
+        ScnsValue::List records;
+        for (int i = 0; i < fileCount; ++i) {
+            const QString name = QStringLiteral("clip%1").arg(i, 4, 10, QLatin1Char('0'));
+            const QString path =
+                dir.filePath(QStringLiteral("media/%1/").arg(suffix) + name + QLatin1Char('.') + suffix);
+            if (i == 0 ? !makeMedia(path, 2.5).isEmpty() : !QFile::copy(paths[k].first(), path)) {
+                std::fprintf(stderr, "bench_scnsopen: could not make %s\n", qPrintable(path));
+                return 1;
+            }
+            paths[k] << path;
+            records.push_back(
+                ScnsValue(ScnsValue::List{ScnsValue(1), ScnsValue(path), ScnsValue(1), ScnsValue(name)}));
+        }
+        scenarios.push_back(dir.filePath(suffix + QStringLiteral(".scns")));
+        if (!ScnsStream::writeFile(scenarios.back(), ScnsValue(records)).ok())
             return 1;
-        paths << path;
-        records.push_back(
-            ScnsValue(ScnsValue::List{ScnsValue(1), ScnsValue(path), ScnsValue(1), ScnsValue(name)}));
     }
-    const QString scenario = dir.filePath(QStringLiteral("big.scns"));
-    if (!ScnsStream::writeFile(scenario, ScnsValue(records)).ok())
-        return 1;
 
     if (!linkDataFiles(dir.path()) || !QDir(dir.path()).mkdir(QStringLiteral("dbs")))
         return 1;
@@ -98,35 +102,44 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    QElapsedTimer clock;
-    clock.start();
-    const ScnsStream::ReadResult read = ScnsStream::readFile(scenario);
-    const double codec = msSince(clock);
-    if (!read.ok())
-        return 1;
+    bool ok = true;
+    std::printf(
+        "scenarios of %d file records of one kind; MP4 lengths from the header, the others through "
+        "the media framework's discoverer (shared machine: each figure beside its floor from the same "
+        "run)\n",
+        fileCount);
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        QElapsedTimer clock;
+        clock.start();
+        const ScnsStream::ReadResult read = ScnsStream::readFile(scenarios[k]);
+        const double codec = msSince(clock);
+        if (!read.ok())
+            return 1;
 
-    // Warm the back-end's plugins once, so that neither side pays for loading them.
-    bench::bareSequential(paths.mid(0, 2));
-    const double sequential =
-        bench::bareSequential(paths.mid(0, sequentialSample)) * fileCount / sequentialSample;
+        // Warm the back-end's plugins once, so that neither side pays for loading them.
+        bench::bareSequential(paths[k].mid(0, 2));
+        const double sequential =
+            bench::bareSequential(paths[k].mid(0, sequentialSample)) * fileCount / sequentialSample;
 
-    ScnsPane *pane = app.ui()->scenario();
-    clock.restart();
-    if (!app.ui()->openScn(scenario))
-        return 1;
-    const double shown = msSince(clock);
-    while (!allKnown(pane->model()) && clock.elapsed() < 600000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    const double known = msSince(clock);
-    const bool complete = allKnown(pane->model());
+        ScnsPane *pane = app.ui()->scenario();
+        clock.restart();
+        if (!app.ui()->openScn(scenarios[k]))
+            return 1;
+        const double shown = msSince(clock);
+        while (!allKnown(pane->model()) && clock.elapsed() < 600000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        const double known = msSince(clock);
+        const bool complete = allKnown(pane->model());
 
-    std::printf("scenario of %d file records\n", fileCount);
-    std::printf("codec alone: %.1f ms\n", codec);
-    std::printf("list shown: %.1f ms (floor: at most %.0f ms)\n", shown, shownFloorMs);
-    std::printf("every duration known: %.0f ms%s\n", known, complete ? "" : " (NOT ALL KNOWN)");
-    std::printf("bare player, one file after another: %.0f ms (%d files read, scaled to %d)\n", sequential,
-                sequentialSample, fileCount);
-    std::printf("durations %.1f x faster than one after another (floor: at least %.0f x)\n",
-                sequential / known, speedupFloor);
-    return complete && shown <= shownFloorMs && sequential / known >= speedupFloor ? 0 : 2;
+        std::printf("%s:\n", kinds[k]);
+        std::printf("  codec alone: %.1f ms\n", codec);
+        std::printf("  list shown: %.1f ms (floor: at most %.0f ms)\n", shown, shownFloorMs);
+        std::printf("  every duration known: %.0f ms%s\n", known, complete ? "" : " (NOT ALL KNOWN)");
+        std::printf("  bare player, one file after another: %.0f ms (%d files read, scaled to %d)\n",
+                    sequential, sequentialSample, fileCount);
+        std::printf("  durations %.1f x faster than one after another (floor: at least %.0f x)\n",
+                    sequential / known, speedupFloor);
+        ok = ok && complete && shown <= shownFloorMs && sequential / known >= speedupFloor;
+    }
+    return ok ? 0 : 2;
 }
