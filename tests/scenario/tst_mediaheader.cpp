@@ -20,6 +20,51 @@ QByteArray box(const char *type, const QByteArray &content)
     return bytes + QByteArray(type, 4) + content;
 }
 
+// A Matroska element with its size in eight bytes, as muxers write sizes they fill in later.
+QByteArray element(quint32 id, const QByteArray &content)
+{
+    QByteArray bytes;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        if (id >> shift || !bytes.isEmpty())
+            bytes.append(char(id >> shift));
+    }
+    QByteArray size(8, '\0');
+    qToBigEndian<quint64>(quint64(content.size()) | (quint64(1) << 56), size.data());
+    return bytes + size + content;
+}
+
+QByteArray ebmlHead()
+{
+    return element(0x1A45DFA3, element(0x4282, "webm"));
+}
+
+QByteArray segmentInfo(const QByteArray &fields)
+{
+    return element(0x18538067, element(0x114D9B74, "seek") + element(0xEC, QByteArray(16, '\0')) +
+                                   element(0x1549A966, fields) + element(0x1F43B675, "frames"));
+}
+
+QByteArray doubleOf(double value)
+{
+    QByteArray bytes(8, '\0');
+    qToBigEndian<double>(value, bytes.data());
+    return bytes;
+}
+
+QByteArray floatOf(float value)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian<float>(value, bytes.data());
+    return bytes;
+}
+
+QByteArray scaleOf(quint32 nanoseconds)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian<quint32>(nanoseconds, bytes.data());
+    return element(0x2AD7B1, bytes);
+}
+
 // A movie header of version 0 stating duration in timescale units.
 QByteArray mvhd(quint32 timescale, quint32 duration)
 {
@@ -69,8 +114,10 @@ void TestMediaHeader::sameAsTheBackEnd_data()
     QTest::addColumn<bool>("stated");
     QTest::newRow("mp4") << "a.mp4" << true;
     QTest::newRow("m4a") << "a.m4a" << true;
+    QTest::newRow("mkv") << "a.mkv" << true;
+    QTest::newRow("webm") << "a.webm" << true;
     QTest::newRow("mp3 asks the back-end") << "a.mp3" << false;
-    QTest::newRow("webm asks the back-end") << "a.webm" << false;
+    QTest::newRow("transport stream asks the back-end") << "a.ts" << false;
 }
 
 void TestMediaHeader::sameAsTheBackEnd()
@@ -107,6 +154,31 @@ void TestMediaHeader::craftedHeaders_data()
     QTest::newRow("box past the end") << ftyp + huge << qint64(-1);
     QTest::newRow("cut short") << QByteArray(ftyp + box("moov", mvhd(1000, 4500))).left(40) << qint64(-1);
     QTest::newRow("no file-type box") << box("moov", mvhd(1000, 4500)) << qint64(-1);
+
+    QTest::newRow("matroska, default scale")
+        << ebmlHead() + segmentInfo(element(0x4489, doubleOf(4500.0))) << qint64(4500);
+    QTest::newRow("matroska, a float in microseconds")
+        << ebmlHead() + segmentInfo(scaleOf(1000) + element(0x4489, floatOf(4500000.0f))) << qint64(4500);
+    QTest::newRow("matroska, no length stated") << ebmlHead() + segmentInfo(scaleOf(1000000)) << qint64(-1);
+    QTest::newRow("matroska, a negative length")
+        << ebmlHead() + segmentInfo(element(0x4489, doubleOf(-4500.0))) << qint64(-1);
+    QTest::newRow("matroska, not a number")
+        << ebmlHead() + segmentInfo(element(0x4489, doubleOf(std::nan("")))) << qint64(-1);
+    QTest::newRow("matroska, a year long")
+        << ebmlHead() + segmentInfo(element(0x4489, doubleOf(365.0 * 24 * 3600 * 1000))) << qint64(-1);
+    QTest::newRow("matroska, zero scale")
+        << ebmlHead() + segmentInfo(scaleOf(0) + element(0x4489, doubleOf(4500.0))) << qint64(-1);
+    QTest::newRow("matroska, frames before the information")
+        << ebmlHead() + element(0x18538067, element(0x1F43B675, "frames") +
+                                                element(0x1549A966, element(0x4489, doubleOf(4500.0))))
+        << qint64(-1);
+    QTest::newRow("matroska, cut short")
+        << QByteArray(ebmlHead() + segmentInfo(element(0x4489, doubleOf(4500.0)))).left(60) << qint64(-1);
+    QByteArray unknownSegment = ebmlHead() + segmentInfo(element(0x4489, doubleOf(4500.0)));
+    // The segment's size bytes, all ones: a file still being written.
+    unknownSegment.replace(ebmlHead().size() + 4, 8, QByteArray::fromHex("01ffffffffffffff"));
+    QTest::newRow("matroska, segment of unknown size") << unknownSegment << qint64(4500);
+    QTest::newRow("no EBML header") << segmentInfo(element(0x4489, doubleOf(4500.0))) << qint64(-1);
 }
 
 void TestMediaHeader::craftedHeaders()

@@ -334,8 +334,8 @@ void TestScnsEditor::secondChangeWaits()
 void TestScnsEditor::durationFillsIn()
 {
     QTemporaryDir dir;
-    // A container whose length only the back-end tells (an MP4 states its own at once).
-    const QString film = dir.filePath(QStringLiteral("film.mkv"));
+    // A container whose length only the back-end tells (an MP4 or MKV states its own at once).
+    const QString film = dir.filePath(QStringLiteral("film.avi"));
     QCOMPARE(makeMedia(film, 3), QString());
     m_editor->probe()->setTimeout(120000);
     {
