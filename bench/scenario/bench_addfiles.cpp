@@ -1,9 +1,10 @@
-// Adding 100 media files of one kind (MP4, MKV, WAV, MP3) to a scenario through the real window,
-// from the file dialog and by a drop: the time until every slot shows its duration, beside
-// reading the same durations with a bare media player one file after another; the longest time
-// the window does not answer; and, for one file added alone, the time until its duration shows,
-// beside a bare player reading that file. MP4 lengths come from the file's header, the others
-// from the media framework's discoverer.
+// Adding 100 media files of one kind (MP4, MKV, WAV, MP3, AVI, OGG) to a scenario through the
+// real window, from the file dialog and by a drop: the time until every slot shows its duration,
+// beside reading the same durations with a bare media player one file after another; the longest
+// time the window does not answer; and, for one file added alone, the time until its duration
+// shows, beside a bare player reading that file. MP4 and MKV lengths come from the container's
+// header, WAV and MP3 ones from the file's headers through TagLib, the others from the media
+// framework's discoverer.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -181,10 +182,9 @@ int main(int argc, char *argv[])
     MessageSeam::setAnswerer([](const MessageRequest &) { return QMessageBox::Ok; });
 
     QTemporaryDir dir;
-    const std::vector<MediaKind> kinds{{"mp4", Kind::VideoFragment},
-                                       {"mkv", Kind::VideoFragment},
-                                       {"wav", Kind::AudioFragment},
-                                       {"mp3", Kind::AudioFragment}};
+    const std::vector<MediaKind> kinds{{"mp4", Kind::VideoFragment}, {"mkv", Kind::VideoFragment},
+                                       {"wav", Kind::AudioFragment}, {"mp3", Kind::AudioFragment},
+                                       {"avi", Kind::VideoFragment}, {"ogg", Kind::AudioFragment}};
     std::vector<QStringList> files(kinds.size());
     for (size_t k = 0; k < kinds.size(); ++k) {
         const QString folder = dir.filePath(QString::fromLatin1(kinds[k].suffix));
@@ -222,9 +222,9 @@ int main(int argc, char *argv[])
     }
 
     std::printf(
-        "durations of %d media files of one kind added to a scenario; MP4 from the header, the others "
-        "through the media framework's discoverer (shared machine: each figure beside its floor from "
-        "the same run)\n",
+        "durations of %d media files of one kind added to a scenario; MP4 and MKV from the container's "
+        "header, WAV and MP3 through TagLib, AVI and OGG through the media framework's discoverer "
+        "(shared machine: each figure beside its floor from the same run)\n",
         fileCount);
     bool ok = true;
     for (size_t k = 0; k < kinds.size(); ++k) {
