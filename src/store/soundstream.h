@@ -10,10 +10,9 @@
 struct sqlite3;
 struct sqlite3_blob;
 
-// The sound of a collection's audio fragment, read from its blob as the media back-end asks for
-// it: nothing is copied out of the database first, so a fragment with a sound of fifty
-// megabytes starts as soon as one kept in a file would. Each stream has its own read-only
-// connection; it belongs to the thread that opened it.
+// The sound of a collection's audio fragment, read from its blob as the media back-end (or a copy
+// into memory) asks for it, without copying the whole of it out of the database first. Each
+// stream has its own read-only connection; it belongs to the thread that opened it.
 class SoundStream : public QIODevice
 {
     Q_OBJECT

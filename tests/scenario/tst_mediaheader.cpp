@@ -178,6 +178,11 @@ void TestMediaHeader::craftedHeaders_data()
     // The segment's size bytes, all ones: a file still being written.
     unknownSegment.replace(ebmlHead().size() + 4, 8, QByteArray::fromHex("01ffffffffffffff"));
     QTest::newRow("matroska, segment of unknown size") << unknownSegment << qint64(4500);
+    // Only a segment may leave its size open; information that does is not trusted.
+    QByteArray unknownInfo =
+        ebmlHead() + element(0x18538067, element(0x1549A966, element(0x4489, doubleOf(4500.0))));
+    unknownInfo.replace(ebmlHead().size() + 4 + 8 + 4, 8, QByteArray::fromHex("01ffffffffffffff"));
+    QTest::newRow("matroska, information of unknown size") << unknownInfo << qint64(-1);
     QTest::newRow("no EBML header") << segmentInfo(element(0x4489, doubleOf(4500.0))) << qint64(-1);
 }
 
