@@ -22,6 +22,7 @@
 #include "common/appcontext.h"
 #include "common/messageseam.h"
 #include "mediafixture.h"
+#include "player/collectionmedia.h"
 #include "player/imagezoomview.h"
 #include "player/localhtmlview.h"
 #include "player/playercontroller.h"
@@ -526,11 +527,12 @@ void TestPlayItem::soundIsNotWrittenBesideTheProgram()
 }
 
 // The sound is handed to the back-end as a file held in memory, which starts as fast as a file on
-// disk, and the same memory serves it again.
+// disk, and the same memory serves it again; the player holds it while it is loaded, whatever the
+// memory of sounds lets go of.
 void TestPlayItem::soundPlaysFromMemory()
 {
     QString played;
-    for (int time = 0; time < 2; ++time) {
+    for (int time = 0; time < 3; ++time) {
         m_player->playItem(add(QStringLiteral("Пение"), {{Role::FOU, 0},
                                                          {Role::MType, Kind::AudioFragment},
                                                          {Role::UIN, QStringLiteral("A1")},
@@ -539,6 +541,8 @@ void TestPlayItem::soundPlaysFromMemory()
                                                          {Role::TimeOut, QStringLiteral("0:00:02")}}),
                            false);
         QMediaPlayer *player = m_player->transport()->player();
+        if (time == 2)
+            m_player->media()->sounds().clear();
         const QUrl url = player->media().request().url();
         QVERIFY2(url.isLocalFile(), qPrintable(url.toString()));
         QFile file(url.toLocalFile());
