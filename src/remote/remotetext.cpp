@@ -16,17 +16,39 @@ std::optional<QString> decode(const QByteArray &bytes)
     return text;
 }
 
-QByteArray encode(const QString &text, int limit)
+namespace {
+
+// Continuation bytes (10xxxxxx) belong to the character that starts before them.
+bool continues(char byte)
 {
-    QByteArray bytes = text.toUtf8();
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The start of bytes of at most limit bytes that does not end inside a character, backing off
+// at most maxBack bytes.
+QByteArray cut(QByteArray bytes, int limit, int maxBack)
+{
     if (bytes.size() <= limit)
         return bytes;
     int end = qMax(limit, 0);
-    // Continuation bytes (10xxxxxx) belong to the character that starts before them.
-    while (end > 0 && (static_cast<unsigned char>(bytes.at(end)) & 0xC0) == 0x80)
+    for (int back = 0; back < maxBack && end > 0 && continues(bytes.at(end)); ++back)
         --end;
     bytes.truncate(end);
     return bytes;
+}
+
+} // namespace
+
+std::optional<QString> command(const QByteArray &datagram)
+{
+    // A character takes at most four bytes; a longer run of continuation bytes is no UTF-8 and
+    // stays for decode to refuse.
+    return decode(cut(datagram, MaxCommandBytes, 3));
+}
+
+QByteArray encode(const QString &text, int limit)
+{
+    return cut(text.toUtf8(), limit, limit);
 }
 
 } // namespace RemoteText

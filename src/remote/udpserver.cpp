@@ -9,9 +9,7 @@ UdpServer::UdpServer(quint16 port, Executor execute, QObject *parent)
 {
     // Runs on the socket's thread: the text is decoded there, the command carried out here.
     auto receive = [this](const QByteArray &datagram, const QHostAddress &sender, quint16 senderPort) {
-        Request request{std::nullopt, sender, senderPort};
-        if (datagram.size() <= RemoteText::MaxCommandBytes)
-            request.command = RemoteText::decode(datagram);
+        Request request{RemoteText::command(datagram), sender, senderPort};
         QMetaObject::invokeMethod(
             this, [this, request] { enqueue(request); }, Qt::QueuedConnection);
     };

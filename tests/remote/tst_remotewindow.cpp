@@ -381,6 +381,10 @@ void TestRemoteWindow::commands_data()
     QTest::newRow("search of exactly 1024 bytes")
         << QStringList{QStringLiteral("search:") + QString(1017, QLatin1Char('a'))} << done
         << QStringLiteral("lineEdit") << QByteArray("text") << QVariant(QString(1017, QLatin1Char('a')));
+    // A longer datagram is read as far as its first 1024 bytes.
+    QTest::newRow("search of 2000 bytes")
+        << QStringList{QStringLiteral("search:") + QString(1993, QLatin1Char('b'))} << done
+        << QStringLiteral("lineEdit") << QByteArray("text") << QVariant(QString(1017, QLatin1Char('b')));
 
     // The player, from the lesson's opening card: one "next" starts the fragment, two show the
     // picture, three the question, four the teacher's film.
@@ -481,8 +485,7 @@ void TestRemoteWindow::noCommand_data()
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("search without its colon") << QByteArray("search");
     QTest::newRow("capitalised search") << QByteArray("Search:кошка");
-    QTest::newRow("oversized search") << QByteArray("search:") + QByteArray(1018, 'a');
-    QTest::newRow("oversized exit") << QByteArray("exit") + QByteArray(1100, ' ');
+    QTest::newRow("exit padded past 1024 bytes") << QByteArray("exit") + QByteArray(1100, ' ');
     QTest::newRow("not UTF-8") << QByteArray("search:\xea\xee\xf8\xea\xe0");
     QTest::newRow("search cut inside a letter") << QByteArray("search:\xd0\xba\xd0");
     QTest::newRow("overlong letters") << QByteArray("\xc1\xb6\xc1\xa9\xc1\xa4\xc1\xa5\xc1\xaf");
@@ -545,14 +548,14 @@ void TestRemoteWindow::randomDatagrams()
         QByteArray d(random.bounded(1101), Qt::Uninitialized);
         for (char &c : d)
             c = char(random.bounded(256));
-        // A byte that never occurs in UTF-8 makes sure no random text turns into a command.
+        // A byte that never occurs in UTF-8, among the bytes read, makes sure no random text turns
+        // into a command.
         if (!d.isEmpty())
-            d[random.bounded(d.size())] = char(0xFF);
+            d[random.bounded(qMin(d.size(), 1024))] = char(0xFF);
         return d;
     };
-    auto oversized = [&]() -> QByteArray {
-        return QByteArray("search:") + QByteArray(1018 + random.bounded(80), 'a');
-    };
+    // Only the first 1024 bytes are read: a near miss stays one however long it is padded.
+    auto oversized = [&]() -> QByteArray { return nearMiss() + QByteArray(1025 + random.bounded(80), ' '); };
 
     const QVariantList before = state();
     for (int i = 0; i < 3000; ++i) {

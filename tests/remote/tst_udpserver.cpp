@@ -36,8 +36,8 @@ private slots:
     void bindsLoopbackAloneWithoutSharing();
     void secondServerOnTheSamePortIsNotListening();
     void repliesToEachSender();
-    void datagramsThatAreNoCommand_data();
-    void datagramsThatAreNoCommand();
+    void whatADatagramCommands_data();
+    void whatADatagramCommands();
     void longReplyIsCutAtCharacterBoundary();
     void oneCommandAtATime();
     void burstIsAnsweredInOrder_data();
@@ -128,36 +128,46 @@ void TestUdpServer::repliesToEachSender()
              (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
 }
 
-void TestUdpServer::datagramsThatAreNoCommand_data()
+void TestUdpServer::whatADatagramCommands_data()
 {
     QTest::addColumn<QByteArray>("datagram");
     QTest::addColumn<bool>("carriedOut");
+    // The command that reaches the GUI thread, when one does.
+    QTest::addColumn<QByteArray>("command");
 
     const QByteArray search("search:");
-    QTest::newRow("exactly 1024 bytes") << search + QByteArray(1017, 'a') << true;
+    const QByteArray letter("\xd0\xba");
+    QTest::newRow("exactly 1024 bytes")
+        << search + QByteArray(1017, 'a') << true << search + QByteArray(1017, 'a');
     QTest::newRow("1024 bytes ending in a whole letter")
-        << search + QByteArray(1015, 'a') + QByteArray("\xd0\xba") << true;
-    QTest::newRow("empty datagram") << QByteArray() << true;
-    QTest::newRow("1025 bytes") << search + QByteArray(1018, 'a') << false;
-    QTest::newRow("a command padded past 1024 bytes") << QByteArray("exit") + QByteArray(1096, ' ') << false;
-    QTest::newRow("far too long") << QByteArray(60000, 'x') << false;
-    QTest::newRow("a letter across byte 1024")
-        << search + QByteArray(1016, 'a') + QByteArray("\xd0\xba") << false;
-    QTest::newRow("not UTF-8") << QByteArray("vid\xffo") << false;
-    QTest::newRow("cut inside a letter") << QByteArray("search:\xd0") << false;
-    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << false;
+        << search + QByteArray(1015, 'a') + letter << true << search + QByteArray(1015, 'a') + letter;
+    QTest::newRow("empty datagram") << QByteArray() << true << QByteArray();
+    QTest::newRow("1025 bytes: the first 1024")
+        << search + QByteArray(1018, 'a') << true << search + QByteArray(1017, 'a');
+    QTest::newRow("a command padded past 1024 bytes: no command")
+        << QByteArray("exit") + QByteArray(1096, ' ') << true << QByteArray("exit") + QByteArray(1020, ' ');
+    QTest::newRow("far too long: the first 1024") << QByteArray(60000, 'x') << true << QByteArray(1024, 'x');
+    QTest::newRow("a letter across byte 1024: the letters before it")
+        << search + QByteArray(1016, 'a') + letter << true << search + QByteArray(1016, 'a');
+    QTest::newRow("a long datagram, not UTF-8 at its start")
+        << QByteArray("\xff") + QByteArray(2000, 'a') << false << QByteArray();
+    QTest::newRow("a long run of continuation bytes") << QByteArray(2000, '\x80') << false << QByteArray();
+    QTest::newRow("not UTF-8") << QByteArray("vid\xffo") << false << QByteArray();
+    QTest::newRow("cut inside a letter") << QByteArray("search:\xd0") << false << QByteArray();
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << false << QByteArray();
 }
 
-void TestUdpServer::datagramsThatAreNoCommand()
+void TestUdpServer::whatADatagramCommands()
 {
     QFETCH(QByteArray, datagram);
     QFETCH(bool, carriedOut);
+    QFETCH(QByteArray, command);
     QUdpSocket client;
     const std::optional<QByteArray> reply = ask(client, datagram);
     QVERIFY2(reply, "no reply");
     if (carriedOut) {
-        QCOMPARE(m_carriedOut, QStringList{QString::fromUtf8(datagram)});
-        QCOMPARE(*reply, QByteArray("re:") + datagram);
+        QCOMPARE(m_carriedOut, QStringList{QString::fromUtf8(command)});
+        QCOMPARE(*reply, QByteArray("re:") + command);
     } else {
         QVERIFY(m_carriedOut.isEmpty());
         QCOMPARE(*reply, QByteArray());
