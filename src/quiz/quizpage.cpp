@@ -95,12 +95,15 @@ void QuizPage::loadQuestion(const QString &question, const QVariant &answers, co
     QuizLable->setText(question);
     QuizAnswerModel->clear();
 
+    // Each question is first read alone: the answers of the last one were revealed and checked,
+    // this one's are not.
+    showQuizAnsw(false);
+    chekQuiz(false);
     QStringList shown = QuizRules::shownAnswers(answers.toStringList());
     m_answerCount = shown.size();
     const bool any = m_answerCount > 0;
     setShown(m_toggles.show, any);
     setShown(m_toggles.show2, any);
-    showAnswerParts(isChecked(m_toggles.show) && any);
 
     std::shuffle(shown.begin(), shown.end(), m_random);
     const QVector<bool> right = QuizRules::rightAnswers(shown, good);

@@ -17,7 +17,7 @@ class AnswersItemDelegate;
 
 // Player page 3: a question in large bold type, a thin line and its answers in a fresh random
 // order, numbered. The show-answers and check toggles of the player's two control panels belong
-// to it; their checked states persist from question to question.
+// to it; every question starts with both off.
 class QuizPage : public QWidget
 {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
              QWidget *parent = nullptr);
 
     // Fills the page: the question, then the answers (a list of texts) in a new random order,
-    // each marked right or wrong by good (see QuizRules::rightAnswers).
+    // each marked right or wrong by good (see QuizRules::rightAnswers), hidden and unchecked.
     void loadQuestion(const QString &question, const QVariant &answers, const QVariant &good);
     // The show-answers toggle was set to on.
     void showQuizAnsw(bool on);

@@ -30,7 +30,7 @@ private slots:
     void freshOrderEachTime();
     void answersMarkedByRole63();
     void withoutAnswers();
-    void togglesPersistAcrossQuestions();
+    void eachQuestionStartsHidden();
     void checkModeIsOnePainter();
     void remoteQueriesFollowState();
     void longAnswerRowsGrow();
@@ -178,7 +178,7 @@ void TestQuiz::withoutAnswers()
     QVERIFY(!m_page->canShowAnswers());
 }
 
-void TestQuiz::togglesPersistAcrossQuestions()
+void TestQuiz::eachQuestionStartsHidden()
 {
     const QStringList answers{QStringLiteral("а"), QStringLiteral("б")};
     m_page->loadQuestion(QStringLiteral("Первый"), answers, QStringLiteral("а"));
@@ -190,16 +190,27 @@ void TestQuiz::togglesPersistAcrossQuestions()
     QVERIFY(!m_toggles.check->isHidden());
     m_toggles.check->click();
     QVERIFY(m_toggles.check2->isChecked());
-
-    m_page->loadQuestion(QStringLiteral("Второй"), answers, QStringLiteral("б"));
-    QVERIFY(!m_page->QuizAnswerList->isHidden());
-    QVERIFY(m_page->checking());
-    // Hiding the answers keeps check mode.
+    // Hiding and showing the answers of one question keeps check mode.
     m_toggles.show->click();
     QVERIFY(m_page->QuizAnswerList->isHidden());
     QVERIFY(m_toggles.check->isHidden());
     QVERIFY(m_page->checking());
-    QVERIFY(m_toggles.check->isChecked());
+    m_toggles.show->click();
+    QVERIFY(m_page->checking());
+    QVERIFY(m_toggles.check2->isChecked());
+
+    // The next question is read alone first: its answers hidden, nothing crossed out.
+    m_page->loadQuestion(QStringLiteral("Второй"), answers, QStringLiteral("б"));
+    QVERIFY(m_page->QuizAnswerList->isHidden());
+    QVERIFY(m_page->line->isHidden());
+    QVERIFY(!m_page->checking());
+    for (QAbstractButton *toggle : {m_toggles.show, m_toggles.show2, m_toggles.check, m_toggles.check2})
+        QVERIFY(!toggle->isChecked());
+    QVERIFY(!m_toggles.show->isHidden());
+    QVERIFY(!m_toggles.show2->isHidden());
+    QVERIFY(m_toggles.check->isHidden());
+    QVERIFY(m_toggles.check2->isHidden());
+    QVERIFY(!m_page->canCheck());
 }
 
 void TestQuiz::checkModeIsOnePainter()
