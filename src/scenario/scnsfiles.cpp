@@ -217,5 +217,23 @@ bool ScnsFiles::openScn(const std::optional<QString> &name)
                         QString::number(notInstalled) +
                         QString::fromUtf8(".\nОни останутся в сценарии и будут сохранены вместе с ним, "
                                           "но показать их здесь нельзя.")));
+    tellMissingFiles(SlotRecords::missingFiles(m_pane->model()));
     return true;
+}
+
+void ScnsFiles::tellMissingFiles(const QStringList &slots_)
+{
+    if (slots_.isEmpty())
+        return;
+    // A long list is cut: the box must fit the teacher's screen, and the slots show dimmed.
+    constexpr int shownAtMost = 15;
+    QStringList lines = slots_.mid(0, shownAtMost);
+    if (slots_.size() > shownAtMost)
+        lines << QString::fromUtf8("… и ещё %1").arg(slots_.size() - shownAtMost);
+    MessageSeam::show(
+        m_form, fileBox(QMessageBox::Warning, QString::fromUtf8("Внимание!"),
+                        QString::fromUtf8("Не найдены файлы слотов:\n") + lines.join(QLatin1Char('\n')) +
+                            QString::fromUtf8("\n\nПри показе сценария подряд эти слоты будут пропущены. "
+                                              "Заменить файл слота можно командой «Изменить» "
+                                              "в его меню.")));
 }

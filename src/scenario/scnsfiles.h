@@ -45,6 +45,8 @@ private:
     QString lastSaveDir() const;
     void adoptName(const QString &path);
     void tellUnreadable(const QString &path, const QString &reason);
+    // One box for all the slots of an opened scenario whose files are missing.
+    void tellMissingFiles(const QStringList &slots_);
 
     AppContext &m_context;
     CollectionStore &m_store;

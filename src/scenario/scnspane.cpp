@@ -23,6 +23,8 @@
 
 namespace {
 const QString titlePrefix = QString::fromUtf8("Сценарий:");
+// Long enough to be read at a glance between two clicks of the presenter.
+constexpr int passedShownMs = 8000;
 } // namespace
 
 ScnsPane::ScnsPane(AppContext &context, QMainWindow *form, QString &fileName, QObject *parent)
@@ -49,6 +51,7 @@ ScnsPane::ScnsPane(AppContext &context, QMainWindow *form, QString &fileName, QO
     connect(model(), &QAbstractItemModel::rowsRemoved, this, &ScnsPane::recountHidden);
     connect(m_editor, &ScnsEditor::busyChanged, this, &ScnsPane::updateHistoryActions);
     connect(m_editor, &ScnsEditor::refused, this, &ScnsPane::tellBusy);
+    m_stepper.setPassedOver([this](const QList<int> &rows) { tellPassedOver(rows); });
     setUpForm(form);
     setUpHistory(form);
 }
@@ -71,11 +74,22 @@ bool ScnsPane::busy() const
 
 void ScnsPane::setUpForm(QMainWindow *form)
 {
+    // Slots a step passes over are named here, on the teacher's screen, never on the stage.
+    m_passedLabel = new QLabel;
+    m_passedLabel->setObjectName(QStringLiteral("scnsPassedLabel"));
+    m_passedLabel->setWordWrap(true);
+    m_passedLabel->setTextFormat(Qt::PlainText);
+    m_passedLabel->hide();
+    m_passedShown.setSingleShot(true);
+    m_passedShown.setInterval(passedShownMs);
+    connect(&m_passedShown, &QTimer::timeout, m_passedLabel, &QWidget::hide);
     if (auto *grid = formChild<QGridLayout>(form, QStringLiteral("verticalLayout_5"))) {
         grid->addWidget(m_view, 3, 0, 1, 1);
+        grid->addWidget(m_passedLabel, 4, 0, 1, 1);
         grid->setAlignment(Qt::AlignCenter);
     } else {
         m_view->setParent(form);
+        m_passedLabel->setParent(form);
     }
     m_dock = formChild<QDockWidget>(form, QStringLiteral("scenseDockWidget"));
     m_hiddenLabel = formChild<QLabel>(form, QStringLiteral("labelHidenScns"));
@@ -330,6 +344,11 @@ void ScnsPane::setPresenter(ScnsStepper::Presenter presenter)
     m_stepper.setPresenter(std::move(presenter));
 }
 
+int ScnsPane::upcomingSlot() const
+{
+    return m_stepper.upcoming(m_view->currentIndex().row(), +1);
+}
+
 void ScnsPane::plsbclk(bool checked)
 {
     if (m_playScenario[1])
@@ -350,6 +369,24 @@ bool ScnsPane::playsScenario() const
 void ScnsPane::advance()
 {
     nextScnSlot();
+}
+
+void ScnsPane::tellPassedOver(const QList<int> &rows)
+{
+    QStringList named;
+    for (int row : rows) {
+        const QString why = m_stepper.pass(row) == ScnsStepper::Pass::Missing
+                                ? QString::fromUtf8("файл не найден")
+                                : QString::fromUtf8("его нельзя показать на этом компьютере");
+        named << QString::fromUtf8("%1 «%2»: %3")
+                     .arg(row + 1)
+                     .arg(model()->index(row, 0).data(Qt::DisplayRole).toString(), why);
+    }
+    m_passedLabel->setText(
+        (rows.size() == 1 ? QString::fromUtf8("Пропущен слот ") : QString::fromUtf8("Пропущены слоты ")) +
+        named.join(QStringLiteral("; ")));
+    m_passedLabel->show();
+    m_passedShown.start();
 }
 
 void ScnsPane::replaceFile(const QPersistentModelIndex &slot)

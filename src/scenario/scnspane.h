@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPersistentModelIndex>
+#include <QTimer>
 
 #include "scenario/scnsstepper.h"
 #include "scenario/slotdialogs.h"
@@ -65,6 +66,8 @@ public:
     std::optional<QString> prevScnSlot(QObject *source = nullptr);
     void present(const QModelIndex &slot, QObject *source);
     void setPresenter(ScnsStepper::Presenter presenter);
+    // The row the next step would present, -1 when none would.
+    int upcomingSlot() const;
 
     // The play-scenario toggles mirror each other.
     void plsbclk(bool checked);
@@ -79,6 +82,9 @@ public:
     QAction *undoAction() const { return m_undo; }
     QAction *redoAction() const { return m_redo; }
 
+    // The line under the list that names, for a while, the slots a step passed over.
+    QLabel *passedLabel() const { return m_passedLabel; }
+
 private:
     void setUpForm(QMainWindow *form);
     void setUpHistory(QMainWindow *form);
@@ -88,6 +94,7 @@ private:
     QList<int> selectedRows() const;
     void updateHistoryActions();
     void tellBusy();
+    void tellPassedOver(const QList<int> &rows);
 
     QMainWindow *m_form;
     QString &m_fileName;
@@ -97,6 +104,8 @@ private:
     ScnsStepper m_stepper;
     QDockWidget *m_dock = nullptr;
     QLabel *m_hiddenLabel = nullptr;
+    QLabel *m_passedLabel = nullptr;
+    QTimer m_passedShown;
     QAbstractButton *m_showHidden = nullptr;
     QAbstractButton *m_next[2] = {};
     QAbstractButton *m_prev[2] = {};

@@ -65,7 +65,8 @@ bool isIdentity(const QVector<int> &order)
 Step step(int current, int rowCount, int direction, const std::function<bool(int)> &skip)
 {
     Step result;
-    if (current < 0 || current >= rowCount)
+    const bool fromStart = current == -1 && direction > 0;
+    if (!fromStart && (current < 0 || current >= rowCount))
         return result;
     for (int row = current + direction; row >= 0 && row < rowCount; row += direction) {
         result.landing = row;

@@ -30,6 +30,7 @@ bool isIdentity(const QVector<int> &order);
 // Where a step from current lands: the first row in the direction that skip does not refuse.
 // landing is the row the current index moves to (the last row looked at when nothing could be
 // presented), -1 when there is nowhere to go; presented says whether landing is presented.
+// With no current row (-1) a step forward starts before the first row; a step back goes nowhere.
 struct Step
 {
     int landing = -1;

@@ -205,4 +205,15 @@ Rebuilt rebuild(const ScnsValue &value, const QString &scenarioPath, CollectionS
     return {};
 }
 
+QStringList missingFiles(const QAbstractItemModel *model)
+{
+    QStringList missing;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex slot = model->index(row, 0);
+        if (slot.data(Role::available).toInt() == 1 && !SlotBuilder::isPlaceholder(slot))
+            missing << QStringLiteral("%1. %2").arg(row + 1).arg(slot.data(Qt::DisplayRole).toString());
+    }
+    return missing;
+}
+
 } // namespace SlotRecords

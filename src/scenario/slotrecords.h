@@ -44,4 +44,8 @@ struct Rebuilt
 Rebuilt rebuild(const ScnsValue &record, const QString &scenarioPath, CollectionStore &store,
                 const InstalledCollections &installed);
 
+// The slots whose file is missing (role 78, placeholders aside), each as its number in the list
+// and its name, in list order.
+QStringList missingFiles(const QAbstractItemModel *model);
+
 } // namespace SlotRecords

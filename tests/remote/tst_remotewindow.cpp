@@ -598,10 +598,14 @@ void TestRemoteWindow::stepsWithoutASlot()
     else
         ui->ScnsView->setCurrentIndex(QModelIndex());
     const int page = observe(QStringLiteral("playerStackedWidget"), "currentIndex").toInt();
-    for (const char *command : {"next", "prev", "next"})
-        QCOMPARE(reply(command), QStringLiteral("None"));
+    QCOMPARE(reply("prev"), QStringLiteral("None"));
     QCOMPARE(ui->ScnsView->currentIndex().row(), -1);
     QCOMPARE(observe(QStringLiteral("playerStackedWidget"), "currentIndex").toInt(), page);
+    // A lesson just opened starts with "next" at its first slot.
+    QCOMPARE(reply("next"), empty ? QStringLiteral("None") : QString::fromUtf8(lesson[0]));
+    QCOMPARE(ui->ScnsView->currentIndex().row(), empty ? -1 : 0);
+    QCOMPARE(observe(QStringLiteral("playerStackedWidget"), "currentIndex").toInt(),
+             empty ? page : int(PlayerPages::Title));
     QCOMPARE(ui->player()->transport()->mediumName(), QString());
 }
 

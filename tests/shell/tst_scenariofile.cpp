@@ -12,6 +12,7 @@
 #include "collectionfixture.h"
 #include "library/sections.h"
 #include "scenario/file/scnsstream.h"
+#include "scenario/qscnslistviewclass.h"
 #include "scenario/scnseditor.h"
 #include "scenario/scnsmodelclass.h"
 #include "scenario/scnspane.h"
@@ -127,11 +128,18 @@ void TestScenarioFile::openAndSaveKeepEveryByte()
     QCOMPARE(m_window.names().first(), QString::fromUtf8("Кошка и собака"));
     QCOMPARE(m_window.ui()->scnFileName, path);
     QVERIFY(!m_window.pane()->editor()->history()->canUndo());
-    QCOMPARE(m_window.messages.size(), 1);
+    // One box for the collection this machine lacks, one listing the slots whose files are gone
+    // (the pipe counts as gone; the placeholder is not listed again).
+    QCOMPARE(m_window.messages.size(), 2);
     QCOMPARE(m_window.messages.first().title, QString::fromUtf8("Внимание!"));
     QVERIFY(m_window.messages.first().text.contains(QLatin1String(": 1.")));
     QCOMPARE(m_window.messages.first().fontFamily, QStringLiteral("Roboto Condensed"));
     QVERIFY(m_window.messages.first().closeButtonOnly);
+    const MessageRequest &missing = m_window.messages.at(1);
+    QCOMPARE(missing.title, QString::fromUtf8("Внимание!"));
+    QCOMPARE(missing.icon, QMessageBox::Warning);
+    QVERIFY2(missing.text.startsWith(QString::fromUtf8("Не найдены файлы слотов:\n6. Труба\n\n")),
+             qPrintable(missing.text));
 
     const QStandardItem *foreign = m_window.model()->item(8);
     QVERIFY(SlotBuilder::isPlaceholder(foreign->index()));
@@ -372,6 +380,14 @@ void TestScenarioFile::placeholderIsNeverPresented()
     m_window.pane()->present(m_window.model()->index(0, 0), nullptr);
     m_window.pane()->present(m_window.model()->index(1, 0), nullptr);
     QCOMPARE(presented, QStringList{QString::fromUtf8("Титр")});
+
+    // The lesson just opened has no current slot: Next starts it, passing over the placeholder.
+    QVERIFY(m_window.ui()->openScn(path));
+    QCOMPARE(m_window.view()->currentIndex().row(), -1);
+    QCOMPARE(m_window.ui()->prevScnSlot(), std::nullopt);
+    QCOMPARE(m_window.ui()->nextScnSlot(), std::optional<QString>(QString::fromUtf8("Титр")));
+    QCOMPARE(presented, (QStringList{QString::fromUtf8("Титр"), QString::fromUtf8("Титр")}));
+    QCOMPARE(m_window.view()->currentIndex().row(), 1);
 }
 
 void TestScenarioFile::cardsKeepTheirPicturesWhenReopened_data()

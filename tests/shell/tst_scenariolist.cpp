@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -15,6 +16,7 @@
 #include "scenario/scnseditor.h"
 #include "scenario/scnsmodelclass.h"
 #include "scenario/scnspane.h"
+#include "scenario/slotbuilder.h"
 #include "scenariowindow.h"
 #include "shell/mainui.h"
 #include "store/itemroles.h"
@@ -98,6 +100,7 @@ void TestScenarioList::initTestCase()
 void TestScenarioList::init()
 {
     m_window.reset();
+    m_window.pane()->passedLabel()->hide();
     m_presented.clear();
     m_window.pane()->setPresenter([this](const QModelIndex &slot, QObject *source) {
         m_presented << Presented{slot.row(), source};
@@ -319,36 +322,73 @@ void TestScenarioList::stepping_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QList<int>>("hidden");
     QTest::addColumn<QList<int>>("unavailable");
+    QTest::addColumn<QList<int>>("placeholders");
     QTest::addColumn<bool>("playing");
     QTest::addColumn<int>("direction");
     QTest::addColumn<int>("presented");
     QTest::addColumn<int>("landing");
     QTest::addColumn<bool>("nextOn");
     QTest::addColumn<bool>("prevOn");
+    // What the line under the list says about the slots passed over; empty: it is not shown.
+    QTest::addColumn<QString>("passed");
     const QList<int> none;
-    QTest::newRow("next from the first") << 0 << 4 << none << none << false << 1 << 1 << 1 << true << true;
-    QTest::newRow("next onto the last") << 2 << 4 << none << none << false << 1 << 3 << 3 << false << true;
-    QTest::newRow("next at the last") << 3 << 4 << none << none << false << 1 << -1 << 3 << false << true;
+    const QString quiet;
+    const QString elsewhere = QString::fromUtf8("его нельзя показать на этом компьютере");
+    auto passedOne = [](int row, const QString &why) {
+        return QString::fromUtf8("Пропущен слот %1 «s%1»: %2").arg(row + 1).arg(why);
+    };
+    QTest::newRow("next from the first")
+        << 0 << 4 << none << none << none << false << 1 << 1 << 1 << true << true << quiet;
+    QTest::newRow("next onto the last")
+        << 2 << 4 << none << none << none << false << 1 << 3 << 3 << false << true << quiet;
+    QTest::newRow("next at the last")
+        << 3 << 4 << none << none << none << false << 1 << -1 << 3 << false << true << quiet;
     QTest::newRow("next over a hidden slot")
-        << 0 << 4 << QList<int>{1} << none << false << 1 << 2 << 2 << true << true;
+        << 0 << 4 << QList<int>{1} << none << none << false << 1 << 2 << 2 << true << true << quiet;
     QTest::newRow("next with only hidden slots after")
-        << 1 << 4 << QList<int>{2, 3} << none << false << 1 << -1 << 3 << false << true;
+        << 1 << 4 << QList<int>{2, 3} << none << none << false << 1 << -1 << 3 << false << true << quiet;
     QTest::newRow("next over a missing file while playing")
-        << 0 << 4 << none << QList<int>{1, 2} << true << 1 << 3 << 3 << false << true;
+        << 0 << 4 << none << QList<int>{1, 2} << none << true << 1 << 3 << 3 << false << true
+        << QString::fromUtf8("Пропущены слоты 2 «s2»: файл не найден; 3 «s3»: файл не найден");
     QTest::newRow("next onto a missing file by hand")
-        << 0 << 4 << none << QList<int>{1} << false << 1 << 1 << 1 << true << true;
+        << 0 << 4 << none << QList<int>{1} << none << false << 1 << 1 << 1 << true << true << quiet;
     QTest::newRow("next over a hidden and a missing slot while playing")
-        << 0 << 4 << QList<int>{1} << QList<int>{2} << true << 1 << 3 << 3 << false << true;
+        << 0 << 4 << QList<int>{1} << QList<int>{2} << none << true << 1 << 3 << 3 << false << true
+        << passedOne(2, QString::fromUtf8("файл не найден"));
     QTest::newRow("previous from the second")
-        << 1 << 4 << none << none << false << -1 << 0 << 0 << true << false;
+        << 1 << 4 << none << none << none << false << -1 << 0 << 0 << true << false << quiet;
     QTest::newRow("previous at the first")
-        << 0 << 4 << none << none << false << -1 << -1 << 0 << true << false;
+        << 0 << 4 << none << none << none << false << -1 << -1 << 0 << true << false << quiet;
     QTest::newRow("previous over a hidden slot")
-        << 3 << 4 << QList<int>{2, 1} << none << false << -1 << 0 << 0 << true << false;
+        << 3 << 4 << QList<int>{2, 1} << none << none << false << -1 << 0 << 0 << true << false << quiet;
     QTest::newRow("previous over a missing file while playing")
-        << 2 << 4 << none << QList<int>{1} << true << -1 << 0 << 0 << true << false;
-    QTest::newRow("no current slot") << -1 << 4 << none << none << false << 1 << -1 << -1 << true << true;
-    QTest::newRow("empty scenario") << -1 << 0 << none << none << false << -1 << -1 << -1 << false << true;
+        << 2 << 4 << none << QList<int>{1} << none << true << -1 << 0 << 0 << true << false
+        << passedOne(1, QString::fromUtf8("файл не найден"));
+    QTest::newRow("next with no current slot presents the first")
+        << -1 << 4 << none << none << none << false << 1 << 0 << 0 << true << false << quiet;
+    QTest::newRow("next with no current slot, the first hidden and a placeholder")
+        << -1 << 4 << QList<int>{0} << none << QList<int>{1} << false << 1 << 2 << 2 << true << true
+        << passedOne(1, elsewhere);
+    QTest::newRow("next with no current slot, playing, a placeholder first")
+        << -1 << 4 << none << none << QList<int>{0} << true << 1 << 1 << 1 << true << true
+        << passedOne(0, elsewhere);
+    QTest::newRow("previous with no current slot")
+        << -1 << 4 << none << none << none << false << -1 << -1 << -1 << true << true << quiet;
+    QTest::newRow("next over a placeholder by hand") << 0 << 4 << none << none << QList<int>{1} << false << 1
+                                                     << 2 << 2 << true << true << passedOne(1, elsewhere);
+    QTest::newRow("next over a placeholder while playing")
+        << 0 << 4 << none << none << QList<int>{1} << true << 1 << 2 << 2 << true << true
+        << passedOne(1, elsewhere);
+    QTest::newRow("next with only a placeholder after")
+        << 2 << 4 << none << none << QList<int>{3} << false << 1 << -1 << 3 << false << true
+        << passedOne(3, elsewhere);
+    QTest::newRow("previous over a placeholder") << 3 << 4 << none << none << QList<int>{2} << false << -1
+                                                 << 1 << 1 << true << true << passedOne(2, elsewhere);
+    QTest::newRow("previous onto a placeholder at the start")
+        << 1 << 4 << none << none << QList<int>{0} << true << -1 << -1 << 0 << true << false
+        << passedOne(0, elsewhere);
+    QTest::newRow("empty scenario") << -1 << 0 << none << none << none << false << -1 << -1 << -1 << false
+                                    << true << quiet;
 }
 
 void TestScenarioList::stepping()
@@ -357,18 +397,25 @@ void TestScenarioList::stepping()
     QFETCH(int, count);
     QFETCH(QList<int>, hidden);
     QFETCH(QList<int>, unavailable);
+    QFETCH(QList<int>, placeholders);
     QFETCH(bool, playing);
     QFETCH(int, direction);
     QFETCH(int, presented);
     QFETCH(int, landing);
     QFETCH(bool, nextOn);
     QFETCH(bool, prevOn);
+    QFETCH(QString, passed);
     QStringList names;
     for (int row = 0; row < count; ++row)
         names << QStringLiteral("s%1").arg(row + 1);
     m_window.fill(names);
     for (int row : unavailable)
         m_window.model()->item(row)->setData(1, Role::available);
+    // A slot of a collection this machine lacks, as opening a lesson leaves it.
+    for (int row : placeholders) {
+        m_window.model()->item(row)->setData(QByteArray("kept"), SlotBuilder::keptRecordRole);
+        m_window.model()->item(row)->setData(1, Role::available);
+    }
     for (int row : hidden)
         m_window.view()->setRowHidden(row, true);
     if (current >= 0)
@@ -394,6 +441,20 @@ void TestScenarioList::stepping()
         QCOMPARE(m_window.child<QAbstractButton>(name)->isEnabled(), nextOn);
     for (const char *name : {"prevScnButton", "prevScnButton_2"})
         QCOMPARE(m_window.child<QAbstractButton>(name)->isEnabled(), prevOn);
+    QLabel *line = m_window.pane()->passedLabel();
+    QCOMPARE(!line->isHidden(), !passed.isEmpty());
+    if (!passed.isEmpty())
+        QCOMPARE(line->text(), passed);
+    // The slot that stepping would present next, as another part of the program asks for it.
+    const int from = m_window.view()->currentIndex().row();
+    int expected = -1;
+    for (int row = from + 1; row < count; ++row) {
+        if (!hidden.contains(row) && !placeholders.contains(row) && !(playing && unavailable.contains(row))) {
+            expected = row;
+            break;
+        }
+    }
+    QCOMPARE(m_window.pane()->upcomingSlot(), expected);
 }
 
 // The next slot is presented from the list itself, so it plays on at its out point; the previous

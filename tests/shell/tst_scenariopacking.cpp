@@ -110,6 +110,11 @@ void TestScenarioPacking::noKeepsUnsavedChanges()
     const QString path = m_dir.filePath(QStringLiteral("keep.scns"));
     const QString gone = m_dir.filePath(QStringLiteral("gone & lost.mp4"));
     openLesson(path, {Value(List{Value(1), Value(gone), Value(1), Value(QStringLiteral("<gone>"))})});
+    // Opening told of the missing file already.
+    QCOMPARE(m_window.messages.size(), 1);
+    QVERIFY(m_window.messages.first().text.startsWith(
+        QString::fromUtf8("Не найдены файлы слотов:\n4. <gone>\n")));
+    m_window.messages.clear();
     m_window.model()->item(2)->setText(QStringLiteral("changed"));
     answerWith(QMessageBox::No);
     m_window.ui()->collectScn();
