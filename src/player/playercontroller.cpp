@@ -18,10 +18,12 @@
 #include "common/messageseam.h"
 #include "player/collectionmedia.h"
 #include "player/imagezoomview.h"
+#include "player/mediafailure.h"
 #include "player/playernotice.h"
 #include "player/playerpages.h"
 #include "player/playerscreens.h"
 #include "player/scenariolink.h"
+#include "player/stagecurtain.h"
 #include "player/transport.h"
 #include "quiz/quizpage.h"
 #include "store/itemroles.h"
@@ -151,13 +153,23 @@ void PlayerController::playItem(const QModelIndex &index, bool fromScenario)
     const int kind = index.data(Role::MType).toInt();
     const QVariant origin = index.data(Role::FOU);
     const bool fromCollection = origin.isValid() && origin.toInt() == 0;
-    const bool presented = fromCollection ? presentFromCollection(index, kind, fromScenario)
-                                          : presentFile(index, kind, fromScenario);
-    if (presented)
-        setTransportShown(kind != Kind::Image && kind != Kind::Title && kind != Kind::Question);
+    finishPresenting(fromCollection ? presentFromCollection(index, kind, fromScenario)
+                                    : presentFile(index, kind, fromScenario));
 }
 
-bool PlayerController::presentFromCollection(const QModelIndex &index, int kind, bool fromScenario)
+void PlayerController::finishPresenting(Shown shown)
+{
+    if (shown == Shown::Nothing)
+        return;
+    // A medium paused behind a still would play, unseen, at the next Play.
+    if (shown == Shown::Still)
+        m_transport->unload();
+    // A medium that could not be loaded leaves nothing loaded either.
+    setTransportShown(m_transport->hasMedium());
+}
+
+PlayerController::Shown PlayerController::presentFromCollection(const QModelIndex &index, int kind,
+                                                                bool fromScenario)
 {
     const QString database = index.data(Role::ProductUrl).toString();
     const QString uin = index.data(Role::UIN).toString();
@@ -185,12 +197,12 @@ bool PlayerController::presentFromCollection(const QModelIndex &index, int kind,
             m_media->filmFile(database, kind == Kind::Film ? uin : index.data(Role::VideoID).toString());
         if (!film.isEmpty() && QFileInfo(film).isFile()) {
             m_transport->loadFile(film, fragmentOf(index, fromScenario));
-        } else {
-            std::fprintf(stderr, "loventa: the film of \"%s\" is missing: %s\n", qPrintable(title),
-                         qPrintable(film));
-            showNotice(QString::fromUtf8("Не найден файл фильма:\n") + (film.isEmpty() ? title : film));
+            return Shown::Medium;
         }
-        break;
+        std::fprintf(stderr, "loventa: the film of \"%s\" is missing: %s\n", qPrintable(title),
+                     qPrintable(film));
+        showNotice(MediaFailure::stageText(MediaFailure::Kind::Missing));
+        return Shown::Still;
     }
     case Kind::AudioFragment: {
         m_pages->showPage(PlayerPages::Picture);
@@ -201,13 +213,13 @@ bool PlayerController::presentFromCollection(const QModelIndex &index, int kind,
                          qPrintable(sound.status.message));
             m_pages->showPicture(QByteArray());
             showNotice(QString::fromUtf8("Не удалось прочитать звук из пособия."));
-            break;
+            return Shown::Still;
         }
         m_pages->showPicture(m_media->soundCover(database, uin).value);
         if (sound.value.isNull()) {
             std::fprintf(stderr, "loventa: \"%s\" has no sound\n", qPrintable(title));
             showNotice(QString::fromUtf8("У этого звукового фрагмента нет звука."));
-            break;
+            return Shown::Still;
         }
         // Played from memory (or, too large to hold, from the database as it goes): nothing is
         // written beside the program or shared with another copy of it.
@@ -216,7 +228,7 @@ bool PlayerController::presentFromCollection(const QModelIndex &index, int kind,
             m_transport->loadMemory(std::move(sound.value.memory), title, fragmentOf(index, fromScenario));
         else
             m_transport->loadStream(std::move(sound.value.stream), title, fragmentOf(index, fromScenario));
-        break;
+        return Shown::Medium;
     }
     case Kind::Image: {
         m_pages->showPage(PlayerPages::Picture);
@@ -226,9 +238,9 @@ bool PlayerController::presentFromCollection(const QModelIndex &index, int kind,
                 stderr, "loventa: no picture for \"%s\": %s\n", qPrintable(title),
                 qPrintable(picture.ok() ? QStringLiteral("the row has none") : picture.status.message));
             m_pages->showPicture(QByteArray());
-            showNotice(QString::fromUtf8("Не удалось показать изображение."));
+            showNotice(QString::fromUtf8("Не удалось показать изображение"));
         } else if (!m_pages->showPicture(picture.value)) {
-            showNotice(QString::fromUtf8("Не удалось показать изображение."));
+            showNotice(QString::fromUtf8("Не удалось показать изображение"));
         }
         break;
     }
@@ -243,12 +255,12 @@ bool PlayerController::presentFromCollection(const QModelIndex &index, int kind,
         clearHeading();
         break;
     default:
-        break;
+        return Shown::Nothing;
     }
-    return true;
+    return Shown::Still;
 }
 
-bool PlayerController::presentFile(const QModelIndex &index, int kind, bool fromScenario)
+PlayerController::Shown PlayerController::presentFile(const QModelIndex &index, int kind, bool fromScenario)
 {
     const QString title = index.data(Qt::DisplayRole).toString().trimmed();
     if (m_title)
@@ -258,25 +270,25 @@ bool PlayerController::presentFile(const QModelIndex &index, int kind, bool from
     const bool playable = kind == Kind::VideoFragment || kind == Kind::AudioFragment || kind == Kind::Image;
     if (playable && !QFileInfo(path).isFile()) {
         askForMissingFile(path, QPersistentModelIndex(index));
-        return false;
+        return Shown::Nothing;
     }
     switch (kind) {
     case Kind::VideoFragment:
         m_pages->showPage(PlayerPages::Video);
         m_transport->player()->setAudioRole(QAudio::MusicRole);
         m_transport->loadFile(path, fragmentOf(index, fromScenario));
-        break;
+        return Shown::Medium;
     case Kind::AudioFragment:
         m_pages->showPage(PlayerPages::Media);
         m_pages->showMediaTitle(title);
         m_pages->showPicture(QByteArray());
         m_transport->player()->setAudioRole(QAudio::MusicRole);
-        m_transport->loadFile(path, fragmentOf(index, fromScenario));
-        break;
+        m_transport->loadFile(path, fragmentOf(index, fromScenario), true);
+        return Shown::Medium;
     case Kind::Image:
         m_pages->showPage(PlayerPages::Picture);
         if (!m_pages->showPictureFile(path))
-            showNotice(QString::fromUtf8("Не удалось показать изображение:\n") + path);
+            showNotice(QString::fromUtf8("Не удалось показать изображение"));
         break;
     case Kind::Title: {
         m_pages->showPage(PlayerPages::Title);
@@ -294,20 +306,19 @@ bool PlayerController::presentFile(const QModelIndex &index, int kind, bool from
         QString error;
         if (!m_pages->showHtml(path, &error)) {
             std::fprintf(stderr, "loventa: cannot show %s: %s\n", qPrintable(path), qPrintable(error));
-            showNotice(QString::fromUtf8("Не удалось открыть документ:\n") + path);
+            showNotice(MediaFailure::stageText(MediaFailure::Kind::Unopened));
         }
         break;
     }
     default:
-        break;
+        return Shown::Nothing;
     }
-    return true;
+    return Shown::Still;
 }
 
 void PlayerController::viewTitle(const QModelIndex &index)
 {
-    if (m_transport->isPlaying())
-        stopAndUnload();
+    stopAndUnload();
     m_pages->notice->hide();
     m_pages->showPage(PlayerPages::Title);
     if (auto *panel = formChild<QWidget>(m_form, QStringLiteral("titlePlayerWidget_2")))
@@ -315,15 +326,16 @@ void PlayerController::viewTitle(const QModelIndex &index)
     clearHeading();
     if (index.isValid())
         m_pages->TitleView->setText(index.data(Qt::DisplayRole).toString());
+    finishPresenting(Shown::Still);
 }
 
 void PlayerController::viewHTML(const QModelIndex &index)
 {
-    if (m_transport->isPlaying())
-        stopAndUnload();
+    stopAndUnload();
     m_pages->notice->hide();
     m_pages->showPage(PlayerPages::Media);
     clearHeading();
+    finishPresenting(Shown::Still);
     if (!index.isValid())
         return;
     if (m_title)
@@ -332,8 +344,22 @@ void PlayerController::viewHTML(const QModelIndex &index)
     QString error;
     if (!m_pages->showHtml(path, &error)) {
         std::fprintf(stderr, "loventa: cannot show %s: %s\n", qPrintable(path), qPrintable(error));
-        showNotice(QString::fromUtf8("Не удалось открыть документ:\n") + path);
+        showNotice(MediaFailure::stageText(MediaFailure::Kind::Unopened));
     }
+}
+
+void PlayerController::setBlack(bool black)
+{
+    if (black)
+        m_pages->curtain->cover();
+    else
+        m_pages->curtain->uncover();
+    m_transport->hold(black);
+}
+
+bool PlayerController::isBlack() const
+{
+    return m_pages->curtain->covers();
 }
 
 void PlayerController::changePlayerView(int page)
@@ -347,7 +373,8 @@ void PlayerController::changePlayerView(int page)
 void PlayerController::stopAndUnload()
 {
     m_transport->stop();
-    m_transport->unload();
+    if (m_transport->hasMedium())
+        m_transport->unload();
 }
 
 void PlayerController::askForMissingFile(const QString &path, const QPersistentModelIndex &slot)
@@ -382,4 +409,5 @@ void PlayerController::setTransportShown(bool shown)
 void PlayerController::showNotice(const QString &text)
 {
     m_pages->notice->showText(text);
+    m_pages->curtain->stayOnTop();
 }

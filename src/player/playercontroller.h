@@ -37,6 +37,11 @@ public:
     void viewHTML(const QModelIndex &index);
     void changePlayerView(int page);
 
+    // The stage goes black (the medium pauses) or comes back (what the black paused plays).
+    // Items presented meanwhile wait behind it, a medium paused at its in point.
+    void setBlack(bool black);
+    bool isBlack() const;
+
     PlayerPages *pages() const { return m_pages; }
     Transport *transport() const { return m_transport; }
     PlayerScreens *screens() const { return m_screens; }
@@ -44,8 +49,11 @@ public:
     QuizPage *quiz() const;
 
 private:
-    bool presentFromCollection(const QModelIndex &index, int kind, bool fromScenario);
-    bool presentFile(const QModelIndex &index, int kind, bool fromScenario);
+    // What a presentation put on the stage: nothing (it stopped early), a still, or a medium.
+    enum class Shown { Nothing, Still, Medium };
+    Shown presentFromCollection(const QModelIndex &index, int kind, bool fromScenario);
+    Shown presentFile(const QModelIndex &index, int kind, bool fromScenario);
+    void finishPresenting(Shown shown);
     void stopAndUnload();
     void askForMissingFile(const QString &path, const QPersistentModelIndex &slot);
     void clearHeading();

@@ -14,6 +14,7 @@
 #include "player/imagezoomview.h"
 #include "player/localhtmlview.h"
 #include "player/playernotice.h"
+#include "player/stagecurtain.h"
 #include "player/videoframeitem.h"
 #include "quiz/quizpage.h"
 
@@ -96,8 +97,14 @@ PlayerPages::PlayerPages(const AppFonts &fonts, QRandomGenerator &random, QMainW
         m_stack->addWidget(QuizView);
         m_stack->addWidget(mediaPage);
         notice = new PlayerNotice(m_stack);
+        curtain = new StageCurtain(m_stack);
+        // A click on any page gives the stage the keyboard, for the presenter's keys.
+        m_stack->setFocusPolicy(Qt::ClickFocus);
+        // A page made current may come up above the curtain, which then goes back on top.
+        connect(m_stack, &QStackedWidget::currentChanged, curtain, &StageCurtain::stayOnTop);
     } else {
         notice = new PlayerNotice(form);
+        curtain = new StageCurtain(form);
     }
 }
 

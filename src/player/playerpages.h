@@ -5,6 +5,7 @@
 class ImageZoomView;
 class LocalHtmlView;
 class PlayerNotice;
+class StageCurtain;
 class QByteArray;
 class QGraphicsScene;
 class QGraphicsView;
@@ -20,7 +21,7 @@ struct AppFonts;
 
 // The player's pages: the video scene of the form's page 0 and the four pages the form does not
 // hold (picture, title, question, and the page of a sound's name or an HTML material), with the
-// notice that lies over them.
+// notice that lies over them and the black curtain above both.
 class PlayerPages : public QObject
 {
     Q_OBJECT
@@ -54,6 +55,7 @@ public:
     QLabel *TitleMedia = nullptr;
     LocalHtmlView *htmlView = nullptr;
     PlayerNotice *notice = nullptr;
+    StageCurtain *curtain = nullptr;
 
 private:
     QStackedWidget *m_stack;

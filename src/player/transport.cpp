@@ -9,6 +9,7 @@
 #include <QSlider>
 
 #include "player/eventfiltersliderclass.h"
+#include "player/mediafailure.h"
 #include "player/videoframeitem.h"
 #include "player/videoframesurface.h"
 #include "store/memorysound.h"
@@ -84,15 +85,22 @@ Transport::Transport(VideoFrameItem *video, const TransportControls &controls, Q
     }
 }
 
-void Transport::loadFile(const QString &path, const Fragment &fragment)
+void Transport::loadFile(const QString &path, const Fragment &fragment, bool sound)
 {
     if (!QFileInfo(path).isFile()) {
-        std::fprintf(stderr, "loventa: not a regular file, not played: %s\n", qPrintable(path));
-        emit failed(QString::fromUtf8("Это не файл, который можно воспроизвести:\n") + path);
+        // Nothing stays loaded: the medium before would otherwise answer the next Play.
+        unload();
+        const MediaFailure::Kind kind = MediaFailure::ofPath(path);
+        fail(QStringLiteral("%1: %2").arg(kind == MediaFailure::Kind::Missing
+                                              ? QStringLiteral("no such file")
+                                              : QStringLiteral("not a regular file, not played"),
+                                          path),
+             MediaFailure::stageText(kind, sound));
         return;
     }
     releaseStream();
     m_mediumName = path;
+    m_sound = sound;
     m_video->surface()->clear();
     m_player->setMedia(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     m_memory.reset();
@@ -105,6 +113,7 @@ void Transport::loadMemory(std::shared_ptr<const MemorySound> sound, const QStri
     m_video->surface()->clear();
     releaseStream();
     m_mediumName = name;
+    m_sound = true;
     m_player->setMedia(QUrl::fromLocalFile(sound->path()));
     m_memory = std::move(sound);
     start(fragment);
@@ -116,6 +125,7 @@ void Transport::loadStream(std::unique_ptr<QIODevice> stream, const QString &nam
     releaseStream();
     m_stream = std::move(stream);
     m_mediumName = name;
+    m_sound = true;
     m_player->setMedia(QMediaContent(), m_stream.get());
     m_memory.reset();
     start(fragment);
@@ -140,6 +150,7 @@ void Transport::start(const Fragment &fragment)
         m_fragment.out = 0;
     }
     m_ended = false;
+    m_failed = false;
     m_video->surface()->gate().setWindow(m_fragment.in * 1000, m_fragment.out * 1000);
     // A new medium may well play where the last one failed.
     for (QAbstractButton *button : qAsConst(m_controls.play))
@@ -149,6 +160,12 @@ void Transport::start(const Fragment &fragment)
     m_player->setNotifyInterval(soundNotifyMs);
     m_player->setPosition(m_fragment.in);
     durationChanged(m_player->duration());
+    if (m_held) {
+        // Behind a black stage: ready at its in point, played when the stage comes back.
+        m_player->pause();
+        m_resume = true;
+        return;
+    }
     play();
 }
 
@@ -161,14 +178,20 @@ void Transport::unload()
     m_stream.reset();
     m_memory.reset();
     m_mediumName.clear();
+    m_resume = false;
 }
 
 QString Transport::play()
 {
+    // The presenter decides now: letting go of the hold leaves the medium as it is.
+    m_resume = false;
     if (isPlaying()) {
         m_player->pause();
         return QStringLiteral("Pause");
     }
+    // Nothing is loaded: a still shows, and nothing may sound behind it.
+    if (!hasMedium())
+        return QStringLiteral("Play");
     // A medium that played to its end would start again from 0, before the fragment.
     if (m_player->mediaStatus() == QMediaPlayer::EndOfMedia || m_player->position() < m_fragment.in)
         m_player->setPosition(m_fragment.in);
@@ -252,10 +275,38 @@ void Transport::handleError()
     m_loadWatch.stop();
     for (QAbstractButton *button : qAsConst(m_controls.play))
         button->setEnabled(false);
-    const QString text = m_player->errorString();
-    std::fprintf(stderr, "loventa: media error %d: %s (%s)\n", int(m_player->error()), qPrintable(text),
-                 qPrintable(m_mediumName));
-    emit failed(QString::fromUtf8("Не удалось воспроизвести:\n") + (text.isEmpty() ? m_mediumName : text));
+    // The back-end may report one failure twice (a codec it has no decoder for, then the missing
+    // plug-in); the first says best why.
+    if (m_failed)
+        return;
+    const QMediaPlayer::Error error = m_player->error();
+    const QString path = m_stream ? QString() : m_mediumName;
+    fail(QStringLiteral("media error %1: %2 (%3)").arg(int(error)).arg(m_player->errorString(), m_mediumName),
+         MediaFailure::stageText(MediaFailure::ofError(error, path), m_sound));
+}
+
+void Transport::fail(const QString &diagnostic, const QString &stageText)
+{
+    m_failed = true;
+    std::fprintf(stderr, "loventa: %s\n", qPrintable(diagnostic));
+    emit failed(stageText);
+}
+
+void Transport::hold(bool on)
+{
+    if (on == m_held)
+        return;
+    m_held = on;
+    if (on) {
+        m_resume = isPlaying();
+        if (m_resume)
+            m_player->pause();
+        return;
+    }
+    const bool resume = m_resume;
+    m_resume = false;
+    if (resume && !isPlaying())
+        play();
 }
 
 void Transport::mutevolume()
@@ -276,9 +327,10 @@ void Transport::loadTimedOut()
 {
     if (m_player->mediaStatus() != QMediaPlayer::LoadingMedia)
         return;
-    std::fprintf(stderr, "loventa: %s did not open within %d s\n", qPrintable(m_mediumName),
-                 m_loadWatch.interval() / 1000);
-    emit failed(QString::fromUtf8("Не удалось открыть:\n") + m_mediumName);
+    // A local file that stalls the back-end is one whose error it lost: told as that error.
+    const QString path = m_stream ? QString() : m_mediumName;
+    fail(QStringLiteral("%1 did not open within %2 s").arg(m_mediumName).arg(m_loadWatch.interval() / 1000),
+         MediaFailure::stageText(MediaFailure::ofError(QMediaPlayer::ResourceError, path), m_sound));
 }
 
 void Transport::reachOut()

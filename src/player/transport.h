@@ -38,8 +38,8 @@ struct Fragment
 
 // The single media player and everything that moves or reports it: play and pause, stop and
 // rewind, the position sliders and time labels, mute, media errors, and the fragment's end.
-// The fragment belongs to the loaded medium: presenting a picture or a title meanwhile leaves it
-// as it is, so a paused fragment resumed behind a still keeps its own in and out points.
+// While the stage is held (black), a medium loads paused at its in point and a playing one
+// pauses; letting go plays what the hold paused.
 class Transport : public QObject
 {
     Q_OBJECT
@@ -54,17 +54,20 @@ public:
     bool isPlaying() const { return m_player->state() == QMediaPlayer::PlayingState; }
     // The file or the in-memory sound now set as the media; empty when none.
     QString mediumName() const { return m_mediumName; }
+    bool hasMedium() const { return !m_mediumName.isEmpty(); }
 
     // Sets a file (only regular files: a named pipe would block the back-end for ever), a sound
     // in memory or a stream (a collection's sound, which the transport then keeps) as the media,
-    // seeks to the fragment's in point and plays.
-    void loadFile(const QString &path, const Fragment &fragment);
+    // seeks to the fragment's in point and plays. sound: the file has no picture (it only words
+    // its failure).
+    void loadFile(const QString &path, const Fragment &fragment, bool sound = false);
     void loadMemory(std::shared_ptr<const MemorySound> sound, const QString &name, const Fragment &fragment);
     void loadStream(std::unique_ptr<QIODevice> stream, const QString &name, const Fragment &fragment);
     // Sets empty content.
     void unload();
 
-    // Toggles play and pause: "Pause" when it paused, "Play" when it started.
+    // Toggles play and pause: "Pause" when it paused, "Play" when it started or when there is
+    // nothing to play (then nothing changes).
     QString play();
     // A playing or paused medium goes back to the fragment's in point, paused. Always "Stop".
     QString stop();
@@ -81,11 +84,14 @@ public:
     void setTimeText(const QString &text);
     // How long a medium may take to open before it counts as failed (tests shorten it).
     void setLoadTimeout(int ms) { m_loadWatch.setInterval(ms); }
+    // Holds the stage (on) or lets it go (off); see the class comment.
+    void hold(bool on);
+    bool held() const { return m_held; }
 
 signals:
     // The fragment reached its out point and went back to its in point.
     void fragmentEnded(bool fromScenario);
-    // The back-end failed on the medium; text says why, for the player page.
+    // The medium failed; text says why in a few Russian words, for the stage.
     void failed(const QString &text);
 
 private:
@@ -97,6 +103,7 @@ private:
     void showPosition();
     void releaseStream();
     void setPlayGlyph(bool playing);
+    void fail(const QString &diagnostic, const QString &stageText);
 
     QMediaPlayer *m_player;
     VideoFrameItem *m_video;
@@ -113,4 +120,10 @@ private:
     QElapsedTimer m_sliderShown;
     QTimer m_sliderFlush;
     bool m_ended = false;
+    bool m_sound = false;
+    // The medium's failure was reported.
+    bool m_failed = false;
+    bool m_held = false;
+    // The hold paused the medium, or loaded it paused: letting go plays it.
+    bool m_resume = false;
 };

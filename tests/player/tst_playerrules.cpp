@@ -1,12 +1,13 @@
 #include <QtTest>
 
 #include "player/framegate.h"
+#include "player/mediafailure.h"
 #include "player/sliderseek.h"
 
 Q_DECLARE_METATYPE(FrameGate::Verdict)
 
-// The player's rules that need no widget: which frames a fragment shows, and where a press on a
-// position slider seeks to.
+// The player's rules that need no widget: which frames a fragment shows, where a press on a
+// position slider seeks to, and how a failed medium is named on the stage.
 class TestPlayerRules : public QObject
 {
     Q_OBJECT
@@ -17,6 +18,8 @@ private slots:
     void gateEndsOnce();
     void sliderValue_data();
     void sliderValue();
+    void failureWords_data();
+    void failureWords();
 };
 
 void TestPlayerRules::gate_data()
@@ -92,6 +95,56 @@ void TestPlayerRules::sliderValue()
     QFETCH(int, offset);
     QFETCH(int, value);
     QCOMPARE(sliderValueAt(minimum, maximum, length, offset), value);
+}
+
+void TestPlayerRules::failureWords_data()
+{
+    QTest::addColumn<QMediaPlayer::Error>("error");
+    // "film", "empty", "folder", "gone", or none for a sound read from a collection.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("sound");
+    QTest::addColumn<QString>("words");
+    const QString damaged = QStringLiteral("Файл повреждён или это не видео");
+    QTest::newRow("refused film") << QMediaPlayer::ResourceError << "film" << false << damaged;
+    QTest::newRow("empty file") << QMediaPlayer::ResourceError << "empty" << false << damaged;
+    QTest::newRow("refused sound file")
+        << QMediaPlayer::ResourceError << "film" << true << QStringLiteral("Файл повреждён или это не звук");
+    QTest::newRow("refused collection sound")
+        << QMediaPlayer::ResourceError << "" << true << QStringLiteral("Файл повреждён или это не звук");
+    QTest::newRow("file gone meanwhile")
+        << QMediaPlayer::ResourceError << "gone" << false << QStringLiteral("Файл не найден");
+    QTest::newRow("a folder") << QMediaPlayer::ResourceError << "folder" << false
+                              << QStringLiteral("Не удалось открыть файл");
+    QTest::newRow("no decoder") << QMediaPlayer::FormatError << "film" << false
+                                << QStringLiteral("Формат не поддерживается");
+    QTest::newRow("access denied") << QMediaPlayer::AccessDeniedError << "film" << false
+                                   << QStringLiteral("Не удалось открыть файл");
+    QTest::newRow("back-end missing")
+        << QMediaPlayer::ServiceMissingError << "film" << false << QStringLiteral("Не удалось открыть файл");
+}
+
+void TestPlayerRules::failureWords()
+{
+    QFETCH(QMediaPlayer::Error, error);
+    QFETCH(QString, file);
+    QFETCH(bool, sound);
+    QFETCH(QString, words);
+    QTemporaryDir dir;
+    QString path;
+    if (!file.isEmpty()) {
+        path = dir.filePath(file);
+        if (file == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(file));
+        } else if (file != QLatin1String("gone")) {
+            QFile made(path);
+            QVERIFY(made.open(QIODevice::WriteOnly));
+            if (file == QLatin1String("film"))
+                made.write("not really a film");
+        }
+    }
+    QCOMPARE(MediaFailure::stageText(MediaFailure::ofError(error, path), sound), words);
+    if (file == QLatin1String("gone") || file == QLatin1String("folder"))
+        QCOMPARE(MediaFailure::stageText(MediaFailure::ofPath(path)), words);
 }
 
 QTEST_APPLESS_MAIN(TestPlayerRules)

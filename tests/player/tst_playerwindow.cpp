@@ -125,7 +125,7 @@ void TestPlayerWindow::doubleClickPresents_data()
     QTest::newRow("image") << int(Section::Images) << 1 << false;
     QTest::newRow("title") << int(Section::Titles) << 2 << false;
     QTest::newRow("question") << int(Section::Questions) << 3 << false;
-    QTest::newRow("HTML material") << int(Section::Html) << 4 << true;
+    QTest::newRow("HTML material") << int(Section::Html) << 4 << false;
     QTest::newRow("film") << int(Section::Films) << 0 << true;
 }
 
@@ -168,7 +168,7 @@ void TestPlayerWindow::keysAndHandlers()
     QTRY_COMPARE(ui->player()->transport()->player()->state(), QMediaPlayer::PlayingState);
     auto *video = child<QGraphicsView>("PlayerGraphicsView");
     QVERIFY(QTest::qWaitForWindowActive(m_app->mainWindow()));
-    QTest::keyClick(video, Qt::Key_Space);
+    child<QAbstractButton>("playButton_2")->click();
     QTRY_COMPARE(ui->player()->transport()->player()->state(), QMediaPlayer::PausedState);
     QCOMPARE(ui->play(), QStringLiteral("Play"));
     QCOMPARE(ui->play(), QStringLiteral("Pause"));

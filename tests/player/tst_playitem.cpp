@@ -32,6 +32,7 @@
 #include "player/videoframeitem.h"
 #include "playertestdoubles.h"
 #include "quiz/quizpage.h"
+#include "stderrcapture.h"
 #include "store/collectionstore.h"
 #include "store/itemroles.h"
 
@@ -55,8 +56,9 @@ private slots:
 
     void present_data();
     void present();
-    void pausedFragmentKeepsItsTimesBehindAStill();
     void newItemStopsThePlayingOne();
+    void mediaErrorsInAFewWords_data();
+    void mediaErrorsInAFewWords();
     void missingFileAsksWithoutBlocking();
     void unavailableSlotSkippedWhileScenarioPlays_data();
     void unavailableSlotSkippedWhileScenarioPlays();
@@ -266,19 +268,20 @@ void TestPlayItem::present_data()
     // text, roles, page, labPlayTitle, transport shown, in, out, medium, notice
     QTest::newRow("collection video fragment")
         << "Белка" << fragment << 0 << "Белка" << true << 500LL << 1500LL << film << false;
+    // Nothing can play, so there is no transport to offer.
     QTest::newRow("collection fragment, film missing")
-        << "Бобр" << missingFilm << 0 << "Бобр" << true << 0LL << 0LL << QString() << true;
+        << "Бобр" << missingFilm << 0 << "Бобр" << false << 0LL << 0LL << QString() << true;
     QTest::newRow("collection fragment, film UIN leaves the folder")
-        << "Бобр" << escapingFilm << 0 << "Бобр" << true << 0LL << 0LL << QString() << true;
+        << "Бобр" << escapingFilm << 0 << "Бобр" << false << 0LL << 0LL << QString() << true;
     QTest::newRow("collection film") << "Лес" << wholeFilm << 0 << "Лес" << true << 0LL << 3000LL << film
                                      << false;
     QTest::newRow("collection audio fragment")
         << "Пение" << sound << 1 << "Пение" << true << 500LL << 1500LL << "Пение" << false;
     QTest::newRow("collection audio without sound")
-        << "Тишина" << fromCollection(Kind::AudioFragment, "A2") << 1 << "Тишина" << true << 0LL << 0LL
+        << "Тишина" << fromCollection(Kind::AudioFragment, "A2") << 1 << "Тишина" << false << 0LL << 0LL
         << QString() << true;
     QTest::newRow("collection audio, row missing") << "Нет" << fromCollection(Kind::AudioFragment, "A9") << 1
-                                                   << "Нет" << true << 0LL << 0LL << QString() << true;
+                                                   << "Нет" << false << 0LL << 0LL << QString() << true;
     QTest::newRow("collection image") << "Берёза" << fromCollection(Kind::Image, "I1") << 1 << "Берёза"
                                       << false << 0LL << 0LL << QString() << false;
     QTest::newRow("collection image, bytes no picture")
@@ -313,7 +316,7 @@ void TestPlayItem::present_data()
     placedQuestion.insert(Role::ScnsPName, QStringLiteral("Кто живёт в лесу?"));
     QTest::newRow("collection question placed in a scenario")
         << "Лес, вопрос" << placedQuestion << 3 << "Лес, вопрос" << false << 0LL << 0LL << QString() << false;
-    QTest::newRow("HTML material") << "Зоны" << fromFile(Kind::Html, m_html) << 4 << "Зоны" << true << 0LL
+    QTest::newRow("HTML material") << "Зоны" << fromFile(Kind::Html, m_html) << 4 << "Зоны" << false << 0LL
                                    << 0LL << QString() << false;
 }
 
@@ -371,36 +374,6 @@ void TestPlayItem::present()
     }
 }
 
-void TestPlayItem::pausedFragmentKeepsItsTimesBehindAStill()
-{
-    Transport *transport = m_player->transport();
-    const QModelIndex fragment =
-        add(QStringLiteral("Белка"), {{Role::FOU, 0},
-                                      {Role::MType, Kind::VideoFragment},
-                                      {Role::UIN, QStringLiteral("V1")},
-                                      {Role::VideoID, QStringLiteral("F1")},
-                                      {Role::ProductUrl, m_db},
-                                      {Role::TimeIn, QStringLiteral("0:00:00.500")},
-                                      {Role::TimeOut, QStringLiteral("0:00:01.500")}});
-    m_player->playItem(fragment, true);
-    QTRY_VERIFY(transport->player()->position() > 600);
-    QCOMPARE(transport->play(), QStringLiteral("Pause"));
-    // A picture from disk: presenting it leaves the paused fragment as it was.
-    m_player->playItem(
-        add(QStringLiteral("Берёза"), {{Role::FOU, 1}, {Role::MType, Kind::Image}, {Role::UIN, m_picture}}),
-        false);
-    QCOMPARE(m_player->pages()->currentPage(), int(PlayerPages::Picture));
-    QCOMPARE(transport->timeIN(), 500);
-    QCOMPARE(transport->timeOut(), 1500);
-    QSignalSpy ended(transport, &Transport::fragmentEnded);
-    // Space on the picture page resumes the sound behind the picture.
-    QTest::keyClick(m_player->pages()->imgsView, Qt::Key_Space);
-    QTRY_COMPARE(transport->player()->state(), QMediaPlayer::PlayingState);
-    QVERIFY(ended.wait(10000));
-    QCOMPARE(ended.first().first().toBool(), true);
-    QTRY_COMPARE(transport->player()->position(), 500);
-}
-
 void TestPlayItem::newItemStopsThePlayingOne()
 {
     Transport *transport = m_player->transport();
@@ -412,6 +385,77 @@ void TestPlayItem::newItemStopsThePlayingOne()
     QCOMPARE(transport->player()->state(), QMediaPlayer::StoppedState);
     QVERIFY(transport->mediumName().isEmpty());
     QCOMPARE(m_player->pages()->currentPage(), int(PlayerPages::Title));
+}
+
+void TestPlayItem::mediaErrorsInAFewWords_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("onStage");
+    const QString damaged = QStringLiteral("Файл повреждён или это не видео");
+    // The film of a collection fragment; a file slot whose file is gone asks in a box instead.
+    QTest::newRow("missing film") << QString() << int(Kind::VideoFragment)
+                                  << QStringLiteral("Файл не найден");
+    QTest::newRow("zero bytes") << QStringLiteral("zero.mp4") << int(Kind::VideoFragment) << damaged;
+    QTest::newRow("text named .mp4") << QStringLiteral("text.mp4") << int(Kind::VideoFragment) << damaged;
+    QTest::newRow("truncated film") << QStringLiteral("truncated.mp4") << int(Kind::VideoFragment) << damaged;
+    QTest::newRow("picture of an unknown codec") << QStringLiteral("unknown.mkv") << int(Kind::VideoFragment)
+                                                 << QStringLiteral("Формат не поддерживается");
+    QTest::newRow("zero-byte sound") << QStringLiteral("zero.mp3") << int(Kind::AudioFragment)
+                                     << QStringLiteral("Файл повреждён или это не звук");
+}
+
+void TestPlayItem::mediaErrorsInAFewWords()
+{
+    QFETCH(QString, file);
+    QFETCH(int, kind);
+    QFETCH(QString, onStage);
+    QFile film(m_film);
+    QVERIFY(film.open(QIODevice::ReadOnly));
+    const QByteArray whole = film.readAll();
+    const QString path = m_dir.filePath(file);
+    if (file.startsWith(QLatin1String("zero")))
+        QVERIFY(writeFixtureFile(path, QByteArray()));
+    else if (file == QLatin1String("text.mp4"))
+        QVERIFY(writeFixtureFile(path, "Это не фильм, а письмо.\n"));
+    else if (file == QLatin1String("truncated.mp4"))
+        QVERIFY(writeFixtureFile(path, whole.left(whole.size() / 2)));
+    else if (file == QLatin1String("unknown.mkv")) {
+        FilmSpec spec;
+        spec.seconds = 1;
+        spec.sound = false;
+        QCOMPARE(makeTestFilm(path, spec), QString());
+        QFile made(path);
+        QVERIFY(made.open(QIODevice::ReadOnly));
+        QByteArray bytes = made.readAll();
+        made.close();
+        // The same container with a codec no decoder knows.
+        QVERIFY(bytes.contains("V_MPEG4/ISO/AVC"));
+        bytes.replace("V_MPEG4/ISO/AVC", "V_MPEG4/ISO/ZZZ");
+        QVERIFY(writeFixtureFile(path, bytes));
+    }
+    const QModelIndex item =
+        file.isEmpty()
+            ? add(QStringLiteral("Бобр"), {{Role::FOU, 0},
+                                           {Role::MType, Kind::VideoFragment},
+                                           {Role::UIN, QStringLiteral("V2")},
+                                           {Role::VideoID, QStringLiteral("F2")},
+                                           {Role::ProductUrl, m_db}})
+            : add(QStringLiteral("Испорченный"), {{Role::FOU, 1}, {Role::MType, kind}, {Role::UIN, path}});
+
+    // The back-end now and then loses the error of a damaged file and only stalls on it.
+    m_player->transport()->setLoadTimeout(2000);
+    StderrCapture captured;
+    m_player->playItem(item, true);
+    PlayerNotice *notice = m_player->pages()->notice;
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isHidden(), 15000);
+    QCOMPARE(notice->text(), onStage);
+    // Whatever the failure had queued still comes in before the count.
+    QCoreApplication::processEvents();
+    const QByteArray written = captured.take();
+    const QList<QByteArray> ours = StderrCapture::lines(written, "loventa: ");
+    QVERIFY2(ours.size() == 1, written.constData());
+    QVERIFY(m_asked.isEmpty());
 }
 
 void TestPlayItem::missingFileAsksWithoutBlocking()
