@@ -36,6 +36,7 @@
 #include "scenario/scnspane.h"
 #include "shell/aboutwindow.h"
 #include "shell/panecontroller.h"
+#include "shell/presenterkeys.h"
 #include "store/collectionstore.h"
 #include "store/settingskeys.h"
 
@@ -122,6 +123,8 @@ void MainUi::setupUi(QMainWindow *MainWindow)
 
     setupScenario(MainWindow);
     setupPlayer(MainWindow);
+    // The presenter's keys are seen before any widget or shortcut of the window gets them.
+    qApp->installEventFilter(new PresenterKeys(*this, this));
 
     auto onAction = [MainWindow](const char *name, auto handler) {
         if (auto *action = formChild<QAction>(MainWindow, QString::fromLatin1(name)))

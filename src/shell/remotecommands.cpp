@@ -88,10 +88,14 @@ ImageZoomView &picture(MainUi &ui)
     return *ui.player()->pages()->imgsView;
 }
 
+// Who may ask for an action: the remote control and the keys, or the keys alone.
+enum class Reach { Remote, KeysOnly };
+
 struct Command
 {
     const char *name;
     RemoteReply (*run)(MainUi &ui);
+    Reach reach = Reach::Remote;
 };
 
 // The commands, compared exactly.
@@ -153,6 +157,13 @@ const Command commands[] = {
          ui.themLD(!ui.themIsDark);
          return said(ui.themIsDark ? QStringLiteral("dark") : QStringLiteral("light"));
      }},
+    // The protocol has no command for it: a clicker's black-screen key reaches it on this machine.
+    {"black",
+     [](MainUi &ui) {
+         ui.player()->setBlack(!ui.player()->isBlack());
+         return trueFalse(ui.player()->isBlack());
+     },
+     Reach::KeysOnly},
     // The same quit as the menu's; the reply still goes out before the server closes.
     {"exit",
      [](MainUi &ui) {
@@ -166,14 +177,27 @@ const Command commands[] = {
 
 const QLatin1String searchPrefix("search:");
 
+const Command *find(const QString &name)
+{
+    for (const Command &entry : commands) {
+        if (name == QLatin1String(entry.name))
+            return &entry;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+RemoteReply runAction(MainUi &ui, const QString &name)
+{
+    const Command *entry = find(name);
+    return entry ? entry->run(ui) : RemoteReply();
+}
 
 RemoteReply execRemoteCommand(MainUi &ui, const QString &command)
 {
-    for (const Command &entry : commands) {
-        if (command == QLatin1String(entry.name))
-            return entry.run(ui);
-    }
+    if (const Command *entry = find(command))
+        return entry->reach == Reach::Remote ? entry->run(ui) : RemoteReply();
     if (command.startsWith(searchPrefix)) {
         if (auto *edit = child<QLineEdit>(ui, "lineEdit"))
             edit->setText(command.mid(searchPrefix.size()));

@@ -403,10 +403,12 @@ void TestFormContract::sectionButtonsExclusive()
 void TestFormContract::shortcuts()
 {
     // The program registers these itself; an action with the same key would make both ambiguous.
-    const QStringList ownKeys = {QStringLiteral("F5"),  QStringLiteral("F6"),    QStringLiteral("F7"),
-                                 QStringLiteral("F8"),  QStringLiteral("F9"),    QStringLiteral("F10"),
-                                 QStringLiteral("F11"), QStringLiteral("Space"), QStringLiteral("M"),
-                                 QStringLiteral("Del")};
+    const QStringList ownKeys = {
+        QStringLiteral("F5"),    QStringLiteral("F6"),   QStringLiteral("F7"),        QStringLiteral("F8"),
+        QStringLiteral("F9"),    QStringLiteral("F10"),  QStringLiteral("F11"),       QStringLiteral("Space"),
+        QStringLiteral("M"),     QStringLiteral("Del"),  QStringLiteral("PgDown"),    QStringLiteral("PgUp"),
+        QStringLiteral("Right"), QStringLiteral("Left"), QStringLiteral("Backspace"), QStringLiteral("B"),
+        QStringLiteral(".")};
     QMap<QString, QString> taken;
     const QList<QAction *> actions = m_window->findChildren<QAction *>();
     for (QAction *action : actions) {
