@@ -23,7 +23,7 @@ Kind ofError(QMediaPlayer::Error error, const QString &path)
     // The back-end reads what it is given: a file that opens and still fails is damaged or holds
     // something else than a medium; one that does not open is the system's refusal.
     QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         return Kind::Unopened;
     return Kind::Damaged;
 }

@@ -164,7 +164,7 @@ void PlayerController::finishPresenting(Shown shown)
     // A medium paused behind a still would play, unseen, at the next Play.
     if (shown == Shown::Still)
         m_transport->unload();
-    // A medium that could not be loaded leaves nothing loaded either.
+    // Play, stop and the sliders are offered only while there is something they act on.
     setTransportShown(m_transport->hasMedium());
 }
 
@@ -318,7 +318,8 @@ PlayerController::Shown PlayerController::presentFile(const QModelIndex &index, 
 
 void PlayerController::viewTitle(const QModelIndex &index)
 {
-    stopAndUnload();
+    if (m_transport->isPlaying())
+        stopAndUnload();
     m_pages->notice->hide();
     m_pages->showPage(PlayerPages::Title);
     if (auto *panel = formChild<QWidget>(m_form, QStringLiteral("titlePlayerWidget_2")))
@@ -331,7 +332,8 @@ void PlayerController::viewTitle(const QModelIndex &index)
 
 void PlayerController::viewHTML(const QModelIndex &index)
 {
-    stopAndUnload();
+    if (m_transport->isPlaying())
+        stopAndUnload();
     m_pages->notice->hide();
     m_pages->showPage(PlayerPages::Media);
     clearHeading();
@@ -373,8 +375,7 @@ void PlayerController::changePlayerView(int page)
 void PlayerController::stopAndUnload()
 {
     m_transport->stop();
-    if (m_transport->hasMedium())
-        m_transport->unload();
+    m_transport->unload();
 }
 
 void PlayerController::askForMissingFile(const QString &path, const QPersistentModelIndex &slot)

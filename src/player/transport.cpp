@@ -88,8 +88,6 @@ Transport::Transport(VideoFrameItem *video, const TransportControls &controls, Q
 void Transport::loadFile(const QString &path, const Fragment &fragment, bool sound)
 {
     if (!QFileInfo(path).isFile()) {
-        // Nothing stays loaded: the medium before would otherwise answer the next Play.
-        unload();
         const MediaFailure::Kind kind = MediaFailure::ofPath(path);
         fail(QStringLiteral("%1: %2").arg(kind == MediaFailure::Kind::Missing
                                               ? QStringLiteral("no such file")
@@ -189,9 +187,6 @@ QString Transport::play()
         m_player->pause();
         return QStringLiteral("Pause");
     }
-    // Nothing is loaded: a still shows, and nothing may sound behind it.
-    if (!hasMedium())
-        return QStringLiteral("Play");
     // A medium that played to its end would start again from 0, before the fragment.
     if (m_player->mediaStatus() == QMediaPlayer::EndOfMedia || m_player->position() < m_fragment.in)
         m_player->setPosition(m_fragment.in);

@@ -66,8 +66,8 @@ public:
     // Sets empty content.
     void unload();
 
-    // Toggles play and pause: "Pause" when it paused, "Play" when it started or when there is
-    // nothing to play (then nothing changes).
+    // Toggles play and pause: "Pause" when it paused, "Play" when it started (with nothing
+    // loaded, nothing starts).
     QString play();
     // A playing or paused medium goes back to the fragment's in point, paused. Always "Stop".
     QString stop();

@@ -1,5 +1,6 @@
 #include "shell/presenterkeys.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -61,6 +62,9 @@ bool PresenterKeys::takesText(const QWidget *widget)
         return !edit->isReadOnly();
     if (const auto *edit = qobject_cast<const QPlainTextEdit *>(widget))
         return !edit->isReadOnly();
+    // A list takes text only in the editor it opens over an item, which is a field of its own.
+    if (qobject_cast<const QAbstractItemView *>(widget))
+        return false;
     return widget->testAttribute(Qt::WA_InputMethodEnabled);
 }
 

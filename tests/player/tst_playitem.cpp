@@ -59,6 +59,7 @@ private slots:
     void newItemStopsThePlayingOne();
     void mediaErrorsInAFewWords_data();
     void mediaErrorsInAFewWords();
+    void stalledFileIsTakenForDamaged();
     void missingFileAsksWithoutBlocking();
     void unavailableSlotSkippedWhileScenarioPlays_data();
     void unavailableSlotSkippedWhileScenarioPlays();
@@ -456,6 +457,19 @@ void TestPlayItem::mediaErrorsInAFewWords()
     const QList<QByteArray> ours = StderrCapture::lines(written, "loventa: ");
     QVERIFY2(ours.size() == 1, written.constData());
     QVERIFY(m_asked.isEmpty());
+}
+
+// The back-end now and then only stalls on a damaged file; one that does not open in time is
+// worded as damaged.
+void TestPlayItem::stalledFileIsTakenForDamaged()
+{
+    m_player->transport()->setLoadTimeout(1);
+    m_player->playItem(add(QStringLiteral("Урок"),
+                           {{Role::FOU, 1}, {Role::MType, Kind::VideoFragment}, {Role::UIN, m_film}}),
+                       false);
+    PlayerNotice *notice = m_player->pages()->notice;
+    QTRY_VERIFY(!notice->isHidden());
+    QCOMPARE(notice->text(), QStringLiteral("Файл повреждён или это не видео"));
 }
 
 void TestPlayItem::missingFileAsksWithoutBlocking()

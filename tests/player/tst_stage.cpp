@@ -2,6 +2,7 @@
 // screen; nothing playing behind a still; the presenter's keys; the black stage.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -110,6 +111,8 @@ private slots:
     void presenterKeys_data();
     void presenterKeys();
     void blackStageHoldsTheNextSlot();
+    void spaceOnAPlayingFilmSteps();
+    void dialogsKeepTheirKeys();
 
 private:
     // Replaces the scenario with these slots.
@@ -340,8 +343,16 @@ void TestStage::nothingPlaysBehindAStill_data()
     QTest::addColumn<bool>("paused");
     QTest::addColumn<QString>("then");
     QTest::addColumn<bool>("plays");
-    // The lesson: a film, a title, a question, a picture, an HTML page, another film.
-    const char *stills[] = {"", "title", "question", "picture", "HTML page"};
+    // The lesson: a film, a title, a question, a picture, an HTML page, another film. Still 0: the
+    // film stays on the stage.
+    const char *stills[] = {"the film itself", "title", "question", "picture", "HTML page"};
+    for (bool paused : {false, true}) {
+        const char *before = paused ? "paused" : "playing";
+        // Play toggles the film itself: a playing one pauses, a paused one plays on.
+        QTest::addRow("a %s film, then Play", before) << 0 << paused << QStringLiteral("play") << paused;
+        QTest::addRow("a %s film, then Next", before) << 0 << paused << QStringLiteral("next") << false;
+        QTest::addRow("a %s film, then a title", before) << 0 << paused << QStringLiteral("title") << false;
+    }
     for (int still = 1; still <= 4; ++still) {
         for (bool paused : {false, true}) {
             const char *before = paused ? "paused" : "playing";
@@ -378,20 +389,26 @@ void TestStage::nothingPlaysBehindAStill()
         QCOMPARE(ui()->play(), QStringLiteral("Pause"));
         QTRY_COMPARE(transport()->player()->state(), QMediaPlayer::PausedState);
     }
-    presentSlot(still);
-    QVERIFY(!transport()->hasMedium());
+    if (still > 0) {
+        presentSlot(still);
+        QVERIFY(!transport()->hasMedium());
+    }
     if (then == QLatin1String("play"))
-        QCOMPARE(ui()->play(), QStringLiteral("Play"));
+        QCOMPARE(ui()->play(), QString::fromLatin1(still == 0 && !paused ? "Pause" : "Play"));
     else if (then == QLatin1String("next"))
         QVERIFY(ui()->nextScnSlot());
     else
         ui()->viewTitle(ui()->model(Section::Titles)->index(0, 0));
 
     QCOMPARE(somethingPlays(plays ? 10000 : 700), plays);
+    // The film that stays on the stage keeps its transport; behind a still nothing is left that a
+    // later Play could start.
+    const bool transport = plays || (still == 0 && then == QLatin1String("play"));
+    QCOMPARE(this->transport()->hasMedium(), transport);
     for (const char *name :
          {"playButton", "playButton_2", "stopButton", "stopButton_2", "positionSlider", "positionSlider_2",
           "muteButton", "muteButton_2", "label_time_2", "label_time_3"})
-        QVERIFY2(shown(name) == plays, name);
+        QVERIFY2(shown(name) == transport, name);
 }
 
 void TestStage::presenterKeys_data()
@@ -428,6 +445,16 @@ void TestStage::presenterKeys_data()
         QTest::addRow("%s in the search field", row.name)
             << row.key << 0 << QStringLiteral("text field") << row.field << false;
     }
+    // Full screen, the keyboard is with the pane, which is a window of its own.
+    const std::pair<const char *, int> paneKeys[] = {
+        {"PageDown", Qt::Key_PageDown}, {"Right", Qt::Key_Right}, {"Space", Qt::Key_Space}};
+    for (const auto &key : paneKeys) {
+        QTest::addRow("%s on a button of the full-screen pane", key.first)
+            << key.second << 0 << QStringLiteral("full-screen pane") << 2 << false;
+    }
+    // The current slot can be renamed in place; the list is no text field until it is.
+    QTest::newRow("PageDown in the scenario list")
+        << int(Qt::Key_PageDown) << 0 << QStringLiteral("scenario list") << 2 << false;
     QTest::newRow("Ctrl+PageDown in the window")
         << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << QStringLiteral("window") << 1 << false;
 }
@@ -456,8 +483,17 @@ void TestStage::presenterKeys()
         target = pages->stack();
     } else if (where == QLatin1String("full screen")) {
         QVERIFY(player()->screens()->playerFullScreen());
+    } else if (where == QLatin1String("full-screen pane")) {
+        QVERIFY(player()->screens()->playerFullScreen());
+        target = child<QWidget>("btnFullScreen_2");
+        QVERIFY(target->window() != m_app->mainWindow());
     } else if (where == QLatin1String("text field")) {
         target = child<QLineEdit>("lineEdit");
+    } else if (where == QLatin1String("scenario list")) {
+        ui()->ScnsModel->item(1)->setEditable(true);
+        ui()->ScnsView->setCurrentIndex(QModelIndex());
+        ui()->ScnsView->setCurrentIndex(ui()->ScnsModel->index(1, 0));
+        target = ui()->ScnsView;
     }
     press(target, key, Qt::KeyboardModifiers(modifiers));
 
@@ -469,9 +505,12 @@ void TestStage::presenterKeys()
 
 void TestStage::blackStageHoldsTheNextSlot()
 {
+    QVERIFY(writeFixtureFile(m_dir.filePath(QStringLiteral("media/letter.mp4")), "Не фильм"));
     std::vector<std::unique_ptr<QStandardItem>> slots_;
     slots_.push_back(film(QStringLiteral("a.mp4")));
     slots_.push_back(film(QStringLiteral("b.mp4")));
+    slots_.push_back(SlotBuilder::titleSlot(QStringLiteral("Глава"), QStringLiteral("t1")));
+    slots_.push_back(film(QStringLiteral("letter.mp4")));
     lesson(std::move(slots_));
     presentSlot(0);
     QVERIFY(somethingPlays(10000));
@@ -487,6 +526,15 @@ void TestStage::blackStageHoldsTheNextSlot()
     const QImage blackened = stage->grab().toImage();
     QCOMPARE(measure(blackened).ratio, 1.0);
     QCOMPARE(QColor(blackened.pixel(blackened.rect().center())), QColor(Qt::black));
+    // Back: the fragment goes on from where it stopped; black again.
+    press(list, Qt::Key_Period);
+    QVERIFY(!player()->isBlack());
+    QVERIFY(somethingPlays(10000));
+    QVERIFY(transport()->player()->position() >= held);
+    QVERIFY(transport()->player()->position() < held + 3000);
+    press(list, Qt::Key_B);
+    QVERIFY(player()->isBlack());
+    QTRY_COMPARE(transport()->player()->state(), QMediaPlayer::PausedState);
 
     // The next slot comes up behind the black, paused at its first frame.
     press(list, Qt::Key_PageDown);
@@ -503,6 +551,65 @@ void TestStage::blackStageHoldsTheNextSlot()
     QVERIFY(!player()->pages()->curtain->isVisible());
     QVERIFY(somethingPlays(10000));
     QCOMPARE(transport()->mediumName(), m_dir.filePath(QStringLiteral("media/b.mp4")));
+
+    // Another page, and a failure's notice, come up behind the black as well.
+    press(list, Qt::Key_B);
+    press(list, Qt::Key_PageDown);
+    QCOMPARE(player()->pages()->currentPage(), int(PlayerPages::Title));
+    QCOMPARE(measure(stage->grab().toImage()).ratio, 1.0);
+    press(list, Qt::Key_PageDown);
+    QCOMPARE(player()->pages()->currentPage(), int(PlayerPages::Video));
+    QTRY_VERIFY_WITH_TIMEOUT(!player()->pages()->notice->isHidden(), 15000);
+    QCOMPARE(measure(stage->grab().toImage()).ratio, 1.0);
+    press(list, Qt::Key_Period);
+    QVERIFY(measure(stage->grab().toImage()).ratio >= 7);
+}
+
+// Space plays and pauses on some pages by a shortcut of the window; the stage's key comes first.
+void TestStage::spaceOnAPlayingFilmSteps()
+{
+    std::vector<std::unique_ptr<QStandardItem>> slots_;
+    slots_.push_back(film(QStringLiteral("a.mp4")));
+    slots_.push_back(SlotBuilder::titleSlot(QStringLiteral("После фильма"), QStringLiteral("t1")));
+    slots_.push_back(SlotBuilder::titleSlot(QStringLiteral("Конец"), QStringLiteral("t2")));
+    lesson(std::move(slots_));
+    presentSlot(0);
+    QVERIFY(somethingPlays(10000));
+    QWidget *video = child<QWidget>("PlayerGraphicsView");
+    QTest::mouseClick(video->focusProxy() ? video->focusProxy() : video, Qt::LeftButton);
+    QVERIFY(player()->pages()->stack()->isAncestorOf(QApplication::focusWidget()));
+    press(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(ui()->ScnsView->currentIndex().row(), 1);
+    QCOMPARE(player()->pages()->TitleView->text(), QStringLiteral("После фильма"));
+    QVERIFY(!somethingPlays(700));
+
+    // A key held down repeats; the lesson moves one slot per press.
+    QWidget *list = ui()->library()->view(Section::Video);
+    list->setFocus();
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(list, &held);
+    QCOMPARE(ui()->ScnsView->currentIndex().row(), 1);
+}
+
+// A dialog of the window keeps its keys, a list in it too.
+void TestStage::dialogsKeepTheirKeys()
+{
+    std::vector<std::unique_ptr<QStandardItem>> slots_;
+    slots_.push_back(SlotBuilder::titleSlot(QStringLiteral("t1"), QStringLiteral("t1")));
+    slots_.push_back(SlotBuilder::titleSlot(QStringLiteral("t2"), QStringLiteral("t2")));
+    lesson(std::move(slots_));
+    presentSlot(0);
+    QDialog dialog(m_app->mainWindow());
+    auto *list = new QListView(&dialog);
+    QStandardItemModel rows;
+    rows.appendRow(new QStandardItem(QStringLiteral("a")));
+    list->setModel(&rows);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    press(list, Qt::Key_PageDown);
+    press(list, Qt::Key_B);
+    QCOMPARE(ui()->ScnsView->currentIndex().row(), 0);
+    QVERIFY(!player()->isBlack());
 }
 
 QTEST_MAIN(TestStage)

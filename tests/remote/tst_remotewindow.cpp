@@ -317,7 +317,8 @@ QVariantList TestRemoteWindow::state() const
             observe(QStringLiteral("muted"), {}),
             observe(QStringLiteral("zoom steps"), {}),
             observe(QStringLiteral("current slot"), {}),
-            observe(QStringLiteral("pane full screen"), {})};
+            observe(QStringLiteral("pane full screen"), {}),
+            m_app->ui()->player()->isBlack()};
 }
 
 void TestRemoteWindow::commands_data()
@@ -484,6 +485,8 @@ void TestRemoteWindow::noCommand_data()
     QTest::newRow("trailing NUL") << QByteArray("exit\0", 5);
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("search without its colon") << QByteArray("search");
+    // The presenter's black-screen key has no command.
+    QTest::newRow("black") << QByteArray("black");
     QTest::newRow("capitalised search") << QByteArray("Search:кошка");
     QTest::newRow("exit padded past 1024 bytes") << QByteArray("exit") + QByteArray(1100, ' ');
     QTest::newRow("not UTF-8") << QByteArray("search:\xea\xee\xf8\xea\xe0");

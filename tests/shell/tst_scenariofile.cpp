@@ -64,6 +64,7 @@ private slots:
     void unreadableFileChangesNothing_data();
     void unreadableFileChangesNothing();
     void missingFile();
+    void manyMissingFilesInOneBox();
     void slotsAFileCannotHold_data();
     void slotsAFileCannotHold();
     void emptyScenarioIsNotSaved();
@@ -156,6 +157,24 @@ void TestScenarioFile::openAndSaveKeepEveryByte()
     m_window.ui()->saveScn();
     QVERIFY(m_window.messages.isEmpty());
     QCOMPARE(readAll(path), written);
+}
+
+// A lesson whose films all went away lists the first of them and how many more there are.
+void TestScenarioFile::manyMissingFilesInOneBox()
+{
+    List records;
+    for (int i = 1; i <= 17; ++i)
+        records.push_back(Value(List{Value(1), text(fixture(QStringLiteral("gone%1.mp4").arg(i))), Value(1),
+                                     text(QStringLiteral("Фильм %1").arg(i))}));
+    const QString path = fixture(QStringLiteral("gone.scns"));
+    QVERIFY(ScnsStream::writeFile(path, Value(records)).ok());
+    QVERIFY(m_window.ui()->openScn(path));
+    QCOMPARE(m_window.messages.size(), 1);
+    const QStringList lines = m_window.messages.first().text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.at(1), QString::fromUtf8("1. Фильм 1"));
+    QCOMPARE(lines.at(15), QString::fromUtf8("15. Фильм 15"));
+    QCOMPARE(lines.at(16), QString::fromUtf8("… и ещё 2"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 240000);
 }
 
 void TestScenarioFile::saveAsAsksForAName_data()
