@@ -30,6 +30,8 @@ private slots:
     void copyLeavesNothingBehind();
     void packTree();
     void linkedMediaFolderIsRefused();
+    void emptyScenarioIsRefused();
+    void packingAgainRepeatsNothing();
 };
 
 void TestScnsPacker::layout_data()
@@ -117,8 +119,9 @@ void TestScnsPacker::copyLeavesNothingBehind()
 
 // Packing owns only what lies directly in the media folder and is not in use, hidden or not:
 // sentinels outside it, below it and behind links stay; files of one name, even one differing only
-// in case, all arrive; a file already packed stays where it is; only media files are carried; a
-// copy that fails after planning leaves its record with the path it had.
+// in case, all arrive; a file already packed stays where it is; a file is carried by its slot's
+// kind, whatever its extension; a copy that fails after planning leaves its record with the path
+// it had.
 void TestScnsPacker::packTree()
 {
     QTemporaryDir dir;
@@ -128,7 +131,7 @@ void TestScnsPacker::packTree()
     QVERIFY(writeFixtureFile(t + QStringLiteral("/m3/A.mp4"), "capital A"));
     QVERIFY(writeFixtureFile(t + QStringLiteral("/m4/d.mp4"), "gone before its copy"));
     QVERIFY(writeFixtureFile(t + QStringLiteral("/outside.mp4"), "outside"));
-    QVERIFY(writeFixtureFile(t + QStringLiteral("/note.txt"), "note"));
+    QVERIFY(writeFixtureFile(t + QStringLiteral("/photo.jpeg"), "jpeg"));
     QVERIFY(writeFixtureFile(t + QStringLiteral("/lesson/Data/c.png"), "packed before"));
     QVERIFY(writeFixtureFile(t + QStringLiteral("/lesson/Data/stray.mp4"), "stray"));
     QVERIFY(writeFixtureFile(t + QStringLiteral("/lesson/Data/.stray.mp4.part"), "left by a crash"));
@@ -142,7 +145,7 @@ void TestScnsPacker::packTree()
         fileRecord(t + QStringLiteral("/m3/A.mp4"), 1, "A"),
         fileRecord(QStringLiteral("./lesson/Data/c.png"), 3, "c"),
         fileRecord(t + QStringLiteral("/m4/d.mp4"), 1, "d"),
-        fileRecord(t + QStringLiteral("/note.txt"), 3, "note"),
+        fileRecord(t + QStringLiteral("/photo.jpeg"), 3, "photo"),
         fileRecord(t + QStringLiteral("/gone.mp4"), 1, "gone"),
         L({Value(0), T("U1"), Value(1), T("V1"), T("collection")}),
     };
@@ -152,7 +155,7 @@ void TestScnsPacker::packTree()
                                                t + QStringLiteral("/lesson/Data/stray.mp4")}));
     QVERIFY(packer.clear().isEmpty());
     packer.plan();
-    QCOMPARE(packer.copies().size(), 4);
+    QCOMPARE(packer.copies().size(), 5);
     QVERIFY(QFile::remove(t + QStringLiteral("/m4/d.mp4")));
     packer.copyAll();
     QVERIFY(packer.writePacked().ok());
@@ -161,7 +164,8 @@ void TestScnsPacker::packTree()
     QCOMPARE(
         media.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name),
         (QStringList{QStringLiteral("A_3.mp4"), QStringLiteral("a.mp4"), QStringLiteral("a_2.mp4"),
-                     QStringLiteral("c.png"), QStringLiteral("link.mp4"), QStringLiteral("sub")}));
+                     QStringLiteral("c.png"), QStringLiteral("link.mp4"), QStringLiteral("photo.jpeg"),
+                     QStringLiteral("sub")}));
     QVERIFY(QFileInfo::exists(t + QStringLiteral("/outside.mp4")));
     QVERIFY(QFileInfo::exists(t + QStringLiteral("/lesson/Data/sub/keep.mp4")));
     QVERIFY(QFileInfo::exists(t + QStringLiteral("/m1/a.mp4")));
@@ -174,7 +178,7 @@ void TestScnsPacker::packTree()
     QCOMPARE(paths, (QStringList{QStringLiteral("./Data/a.mp4"), QStringLiteral("./Data/a_2.mp4"),
                                  QStringLiteral("./Data/a.mp4"), QStringLiteral("./Data/A_3.mp4"),
                                  QStringLiteral("./Data/c.png"), t + QStringLiteral("/m4/d.mp4"),
-                                 t + QStringLiteral("/note.txt"), t + QStringLiteral("/gone.mp4"),
+                                 QStringLiteral("./Data/photo.jpeg"), t + QStringLiteral("/gone.mp4"),
                                  QStringLiteral("U1")}));
     QFile second(t + QStringLiteral("/lesson/Data/a_2.mp4"));
     QVERIFY(second.open(QIODevice::ReadOnly));
@@ -183,12 +187,11 @@ void TestScnsPacker::packTree()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("packed before"));
     const QVector<ScnsPacker::Unpacked> left = packer.unpacked();
-    QCOMPARE(left.size(), 3);
+    QCOMPARE(left.size(), 2);
     QCOMPARE(left[0].name, QStringLiteral("d"));
     QCOMPARE(left[0].reason, ScnsPacker::Left::CopyFailed);
     QVERIFY(!left[0].detail.isEmpty());
-    QCOMPARE(left[1].reason, ScnsPacker::Left::NotMedia);
-    QCOMPARE(left[2].reason, ScnsPacker::Left::Missing);
+    QCOMPARE(left[1].reason, ScnsPacker::Left::Missing);
 
     // Packing again finds nothing of its own to clear: every file there is in use.
     ScnsPacker again(t + QStringLiteral("/lesson/lesson.scns"), packed.value.list());
@@ -206,6 +209,54 @@ void TestScnsPacker::linkedMediaFolderIsRefused()
     ScnsPacker packer(t + QStringLiteral("/lesson.scns"), {});
     QCOMPARE(packer.prepare(), ScnsPacker::Refusal::LinkedFolder);
     QVERIFY(QFileInfo::exists(t + QStringLiteral("/elsewhere/precious.mp4")));
+}
+
+void TestScnsPacker::emptyScenarioIsRefused()
+{
+    QTemporaryDir dir;
+    ScnsPacker packer(dir.filePath(QStringLiteral("lesson.scns")), {});
+    QCOMPARE(packer.prepare(), ScnsPacker::Refusal::Empty);
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("lesson"))));
+}
+
+// Packed again with its films where they were, a lesson finds its copies in the media folder
+// and copies nothing twice; a file there of the same name but another size is someone else's
+// and stays, the film's copy taking a name of its own.
+void TestScnsPacker::packingAgainRepeatsNothing()
+{
+    QTemporaryDir dir;
+    const QString t = dir.path();
+    QVERIFY(writeFixtureFile(t + QStringLiteral("/m1/a.mp4"), "first a"));
+    QVERIFY(writeFixtureFile(t + QStringLiteral("/m2/a.mp4"), "second, longer a"));
+    QVERIFY(writeFixtureFile(t + QStringLiteral("/m1/b.mp4"), "b"));
+    QVERIFY(writeFixtureFile(t + QStringLiteral("/lesson/Data/b.mp4"), "not the lesson's b"));
+    const QString scenario = t + QStringLiteral("/lesson.scns");
+    const ScnsValue::List records{fileRecord(t + QStringLiteral("/m1/a.mp4"), 1, "a1"),
+                                  fileRecord(t + QStringLiteral("/m2/a.mp4"), 1, "a2"),
+                                  fileRecord(t + QStringLiteral("/m1/b.mp4"), 1, "b")};
+    auto pack = [&] {
+        ScnsPacker packer(scenario, records);
+        packer.prepare();
+        packer.plan();
+        const int copies = packer.copies().size();
+        packer.copyAll();
+        packer.writePacked();
+        return copies;
+    };
+    QCOMPARE(pack(), 3);
+    QCOMPARE(pack(), 0);
+    QCOMPARE(QDir(t + QStringLiteral("/lesson/Data")).entryList(QDir::Files, QDir::Name),
+             (QStringList{QStringLiteral("a.mp4"), QStringLiteral("a_2.mp4"), QStringLiteral("b.mp4"),
+                          QStringLiteral("b_2.mp4")}));
+    const ScnsStream::ReadResult packed = ScnsStream::readFile(t + QStringLiteral("/lesson/lesson.scns"));
+    QStringList paths;
+    for (const Value &record : packed.value.list())
+        paths << record.list()[1].text();
+    QCOMPARE(paths, (QStringList{QStringLiteral("./Data/a.mp4"), QStringLiteral("./Data/a_2.mp4"),
+                                 QStringLiteral("./Data/b_2.mp4")}));
+    QFile theirs(t + QStringLiteral("/lesson/Data/b.mp4"));
+    QVERIFY(theirs.open(QIODevice::ReadOnly));
+    QCOMPARE(theirs.readAll(), QByteArray("not the lesson's b"));
 }
 
 QTEST_GUILESS_MAIN(TestScnsPacker)

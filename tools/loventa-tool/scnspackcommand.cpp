@@ -29,8 +29,6 @@ QString leftReason(ScnsPacker::Left reason)
         return QStringLiteral("file missing");
     case ScnsPacker::Left::NotRegular:
         return QStringLiteral("not a regular file");
-    case ScnsPacker::Left::NotMedia:
-        return QStringLiteral("not a video, audio or image file");
     case ScnsPacker::Left::CopyFailed:
         return QStringLiteral("copy failed");
     case ScnsPacker::Left::Cancelled:
@@ -44,6 +42,8 @@ QString refusalReason(ScnsPacker::Refusal refusal)
     switch (refusal) {
     case ScnsPacker::Refusal::NoPackageName:
         return QStringLiteral("the file name gives no package name");
+    case ScnsPacker::Refusal::Empty:
+        return QStringLiteral("the scenario holds no slots");
     case ScnsPacker::Refusal::LinkedFolder:
         return QStringLiteral("the package or media folder is a link");
     case ScnsPacker::Refusal::NotAFolder:
@@ -79,7 +79,7 @@ int pack(const QString &path, bool clear)
     }
     const QStringList strays = packer.strayFiles();
     if (!strays.isEmpty() && !clear) {
-        say(stderr, QStringLiteral("loventa-tool: %1 holds files; --clear deletes them:")
+        say(stderr, QStringLiteral("loventa-tool: %1 holds files; --clear moves them to the trash:")
                         .arg(packer.layout().mediaFolder));
         for (const QString &stray : strays)
             say(stderr, QStringLiteral("  ") + stray);
@@ -88,7 +88,8 @@ int pack(const QString &path, bool clear)
     if (clear) {
         const QStringList failures = packer.clear();
         for (const QString &failure : failures)
-            say(stderr, QStringLiteral("loventa-tool: cannot delete ") + failure);
+            say(stderr,
+                QStringLiteral("loventa-tool: cannot move to the trash, left where it is: ") + failure);
     }
     packer.plan();
     packer.copyAll();

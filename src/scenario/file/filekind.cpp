@@ -27,9 +27,3 @@ FileKind fileKind(const QString &path)
         return FileKind::Text;
     return FileKind::None;
 }
-
-bool isMediaFile(const QString &path)
-{
-    const FileKind kind = fileKind(path);
-    return kind == FileKind::Video || kind == FileKind::Audio || kind == FileKind::Image;
-}

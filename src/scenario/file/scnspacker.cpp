@@ -12,7 +12,6 @@
 #include <QRandomGenerator>
 #include <QSet>
 
-#include "scenario/file/filekind.h"
 #include "scenario/file/scnsrecord.h"
 
 namespace {
@@ -26,22 +25,60 @@ QString nameKey(const QString &name)
     return name.toCaseFolded();
 }
 
+// The name packing gives the n-th different file called name: a_2.mp4 for a.mp4.
+QString numbered(const QString &name, int n)
+{
+    const QFileInfo info(name);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    return info.completeBaseName() + QLatin1Char('_') + QString::number(n) + suffix;
+}
+
 QString uniqueName(const QString &name, QSet<QString> &taken)
 {
     if (!taken.contains(nameKey(name))) {
         taken.insert(nameKey(name));
         return name;
     }
-    const QFileInfo info(name);
-    const QString base = info.completeBaseName();
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     for (int n = 2;; ++n) {
-        const QString candidate = base + QLatin1Char('_') + QString::number(n) + suffix;
+        const QString candidate = numbered(name, n);
         if (!taken.contains(nameKey(candidate))) {
             taken.insert(nameKey(candidate));
             return candidate;
         }
     }
+}
+
+// The entries of the media folder by their name key, each with its own spelling.
+QHash<QString, QString> presentNames(const QString &mediaFolder)
+{
+    QHash<QString, QString> present;
+    const QStringList names =
+        QDir(mediaFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names)
+        present.insert(nameKey(name), name);
+    return present;
+}
+
+// The names an earlier packing may have given the copy of a file called name: the name itself,
+// then name_2, name_3, ... for as long as such entries are present; those present, as spelt.
+QStringList packedNames(const QString &name, const QHash<QString, QString> &present)
+{
+    QStringList names;
+    if (present.contains(nameKey(name)))
+        names << present.value(nameKey(name));
+    for (int n = 2;; ++n) {
+        const QString candidate = numbered(name, n);
+        if (!present.contains(nameKey(candidate)))
+            break;
+        names << present.value(nameKey(candidate));
+    }
+    return names;
+}
+
+// A regular file, not a link.
+bool plainFile(const QFileInfo &info)
+{
+    return info.isFile() && !info.isSymLink();
 }
 
 // Removes the partial copy unless it was renamed into place.
@@ -116,6 +153,7 @@ ScnsPacker::ScnsPacker(const QString &scenarioPath, ScnsValue::List records)
         const std::optional<ScnsRecord> record = ScnsRecord::fromValue(m_records[size_t(i)]);
         if (!record || record->type() != ScnsRecord::FileRecord)
             continue;
+        // Whatever its file's name says, a slot of these kinds plays a file.
         const ScnsRecord::File &file = record->file();
         if (file.kind < 1 || file.kind > 3)
             continue;
@@ -139,6 +177,8 @@ ScnsPacker::Refusal ScnsPacker::prepare()
         if (info.exists() && !info.isDir())
             return Refusal::NotAFolder;
     }
+    if (m_records.empty())
+        return Refusal::Empty;
     return QDir().mkpath(m_layout.mediaFolder) ? Refusal::None : Refusal::CannotCreate;
 }
 
@@ -150,17 +190,22 @@ QString ScnsPacker::usedCanonical(const FileEntry &entry) const
 QStringList ScnsPacker::strayFiles() const
 {
     QSet<QString> used;
+    QSet<QString> namedKeys;
+    const QHash<QString, QString> present = presentNames(m_layout.mediaFolder);
     for (const FileEntry &entry : m_files) {
         const QString canonical = usedCanonical(entry);
         if (!canonical.isEmpty())
             used.insert(canonical);
+        const QStringList named = packedNames(QFileInfo(entry.source).fileName(), present);
+        for (const QString &name : named)
+            namedKeys.insert(nameKey(name));
     }
     QStringList strays;
     const QDir media(m_layout.mediaFolder);
     const QFileInfoList entries =
         media.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo &info : entries) {
-        if (info.isSymLink() || !info.isFile())
+        if (!plainFile(info) || namedKeys.contains(nameKey(info.fileName())))
             continue;
         if (!used.contains(info.canonicalFilePath()))
             strays << info.absoluteFilePath();
@@ -170,27 +215,37 @@ QStringList ScnsPacker::strayFiles() const
 
 QStringList ScnsPacker::clear()
 {
-    QStringList failures;
+    QStringList kept;
     const QStringList strays = strayFiles();
     for (const QString &path : strays) {
-        QFile file(path);
-        if (!file.remove())
-            failures << path + QStringLiteral(": ") + file.errorString();
+        if (!QFile::moveToTrash(path))
+            kept << path;
     }
-    return failures;
+    return kept;
+}
+
+int ScnsPacker::collectionRecords() const
+{
+    int count = 0;
+    for (const ScnsValue &record : m_records) {
+        const ScnsValue::List &fields = record.list();
+        count += !fields.empty() && fields.front() == ScnsValue(int(ScnsRecord::CollectionRecord));
+    }
+    return count;
 }
 
 void ScnsPacker::plan()
 {
     m_copies.clear();
-    const QDir media(m_layout.mediaFolder);
     const QString mediaCanonical = QFileInfo(m_layout.mediaFolder).canonicalFilePath();
+    const QHash<QString, QString> present = presentNames(m_layout.mediaFolder);
     QSet<QString> taken;
-    const QStringList present =
-        media.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : present)
-        taken.insert(nameKey(name));
+    for (auto name = present.keyBegin(); name != present.keyEnd(); ++name)
+        taken.insert(*name);
 
+    // A copy in the media folder serves the one source it was found to be a copy of.
+    QHash<QString, QString> packedOfSource;
+    QHash<QString, QString> sourceOfPacked;
     QHash<QString, int> copyOfSource;
     for (FileEntry &entry : m_files) {
         entry.packedPath.clear();
@@ -198,12 +253,15 @@ void ScnsPacker::plan()
         entry.left = false;
         entry.detail.clear();
         const QFileInfo info(entry.source);
-        if (!isMediaFile(entry.source)) {
-            entry.left = true;
-            entry.reason = Left::NotMedia;
-            continue;
-        }
+        const QStringList named = packedNames(info.fileName(), present);
         if (!info.exists()) {
+            // Its film was moved away after an earlier packing: the copy made then stands in.
+            const QString earlier = present.value(nameKey(info.fileName()));
+            if (!earlier.isEmpty() &&
+                plainFile(QFileInfo(m_layout.mediaFolder + QLatin1Char('/') + earlier))) {
+                entry.packedPath = QStringLiteral("./Data/") + earlier;
+                continue;
+            }
             entry.left = true;
             entry.reason = Left::Missing;
             continue;
@@ -219,8 +277,28 @@ void ScnsPacker::plan()
             entry.packedPath = QStringLiteral("./Data/") + canonical.mid(mediaCanonical.size() + 1);
             continue;
         }
+        if (packedOfSource.contains(canonical)) {
+            entry.packedPath = QStringLiteral("./Data/") + packedOfSource.value(canonical);
+            continue;
+        }
         int copy = copyOfSource.value(canonical, -1);
         if (copy < 0) {
+            // A copy an earlier packing made: one of the names it gives, with the file's size.
+            QString reused;
+            for (const QString &name : named) {
+                const QFileInfo candidate(m_layout.mediaFolder + QLatin1Char('/') + name);
+                if (plainFile(candidate) && candidate.size() == info.size() &&
+                    !sourceOfPacked.contains(nameKey(name))) {
+                    reused = name;
+                    break;
+                }
+            }
+            if (!reused.isEmpty()) {
+                packedOfSource.insert(canonical, reused);
+                sourceOfPacked.insert(nameKey(reused), canonical);
+                entry.packedPath = QStringLiteral("./Data/") + reused;
+                continue;
+            }
             copy = m_copies.size();
             const QString name = uniqueName(info.fileName(), taken);
             m_copies.append({entry.source, m_layout.mediaFolder + QLatin1Char('/') + name});

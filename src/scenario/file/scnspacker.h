@@ -14,11 +14,14 @@
 // folder, so that the folder can be carried to another classroom as a whole. The window and
 // loventa-tool pack through here alike.
 //
-// It never destroys what it does not own. Clearing deletes only regular files directly inside
-// the media folder that no record of the scenario uses; it never looks below that folder and
-// never goes through a link. A copy never lands on an existing file: it is written under a name
-// of its own and renamed into place only when it is whole. A file already inside the media
-// folder stays where it is, and two different files of one name get two names.
+// It never destroys anything. Clearing moves to the desktop's trash only regular files directly
+// inside the media folder that no record of the scenario names, by its path or by the name
+// packing gives its copy; it never looks below that folder and never goes through a link. A copy
+// never lands on an existing file: it is written under a name of its own and renamed into place
+// only when it is whole. A file already inside the media folder stays where it is, and two
+// different files of one name get two names. A record whose file is gone while the copy an
+// earlier packing made of it is in the media folder counts as packed, and so does one whose copy
+// there has the file's name and size: packing again neither loses nor repeats a film.
 class ScnsPacker
 {
 public:
@@ -36,13 +39,14 @@ public:
     enum class Refusal {
         None,
         NoPackageName, // the file name starts with "." and names no package
+        Empty,         // the scenario holds no records
         LinkedFolder,  // the package or media folder is a link
         NotAFolder,    // something else stands where a folder must be
         CannotCreate,  // the folders could not be made
     };
 
     // Why a file record keeps the path it had.
-    enum class Left { Missing, NotRegular, NotMedia, CopyFailed, Cancelled };
+    enum class Left { Missing, NotRegular, CopyFailed, Cancelled };
     struct Unpacked
     {
         int record = 0; // index among the records
@@ -63,13 +67,17 @@ public:
 
     const Layout &layout() const { return m_layout; }
 
-    // Makes the package and media folders where they are missing.
+    // Makes the package and media folders where they are missing; nothing for a scenario without
+    // records.
     Refusal prepare();
 
-    // Regular files directly inside the media folder that no record uses: what clearing deletes.
+    // Regular files directly inside the media folder that no record names: what clearing moves to
+    // the trash.
     QStringList strayFiles() const;
-    // Deletes them; returns one line for each that could not be deleted.
+    // Moves them to the trash; returns the paths of those that stay where they were.
     QStringList clear();
+    // Collection records, which stay references to their collections.
+    int collectionRecords() const;
 
     // Works out the copies, each source once, under names that no entry of the media folder has.
     // Run it after clearing.
