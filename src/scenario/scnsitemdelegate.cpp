@@ -21,6 +21,8 @@ constexpr int playBadge = 56;
 constexpr char16_t fileMark = 0xF337;
 constexpr char16_t missingFileMark = 0xF338;
 constexpr char16_t playMark = 0xF40A;
+// A disk with an exclamation mark: a slot the scenario file cannot hold.
+constexpr char16_t unsavedMark = 0xFF5F;
 
 struct CardText
 {
@@ -139,12 +141,14 @@ void ScnsItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setFont(m_iconFont);
     painter->drawText(c.adjusted(10, 0, 0, -3), Qt::AlignLeft | Qt::AlignBottom, glyph);
 
-    // Collection items need no mark; files and typed items show whether their file is there;
-    // anything else repeats the kind.
+    // Collection items need no mark; files and typed items show whether their file is there, HTML
+    // materials that they are not saved with the scenario; anything else repeats the kind.
     bool originSet = false;
     const int origin = index.data(Role::FOU).toInt(&originSet);
     QString mark = glyph;
-    if (originSet && origin == 0)
+    if (kind == Kind::Html)
+        mark = QString(QChar(unsavedMark));
+    else if (originSet && origin == 0)
         mark.clear();
     else if (originSet && origin == 1)
         mark = QString(QChar(missing ? missingFileMark : fileMark));

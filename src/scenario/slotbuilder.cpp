@@ -208,6 +208,17 @@ std::unique_ptr<QStandardItem> htmlSlot(const QString &path)
     return std::move(html.value);
 }
 
+QString unsavedHtmlTip()
+{
+    return QString::fromUtf8("HTML-материал не сохраняется в файле сценария");
+}
+
+void noteUnsaved(QStandardItem *slot)
+{
+    if (slot->data(Role::MType).toInt() == Kind::Html)
+        slot->setToolTip(unsavedHtmlTip());
+}
+
 QStringList collectionAnswers(const QString &field)
 {
     QString answers = field;

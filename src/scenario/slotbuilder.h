@@ -65,6 +65,10 @@ std::unique_ptr<QStandardItem> questionSlot(const QString &question, const QStri
                                             const QStringList &good, int answersType = 1);
 // An HTML material; nothing when the file cannot be read.
 std::unique_ptr<QStandardItem> htmlSlot(const QString &path);
+// Whatever enters the scenario: an HTML material, which no record of a scenario file can hold,
+// says so on its card from the moment it is added.
+void noteUnsaved(QStandardItem *slot);
+QString unsavedHtmlTip();
 
 // A collection item of a scenario file, rebuilt from the row found for it: the record's name as
 // its text, the kind's fields from the row, origin 0, the collection's database and UIN. A video

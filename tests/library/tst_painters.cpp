@@ -647,6 +647,15 @@ void TestPainters::sourceMarks()
     QVERIFY(present != missing);
     QVERIFY(present != repeated);
 
+    // A page shows that the scenario file will not hold it, not that a file is there.
+    QStandardItem *page = addItem(Kind::Html, QStringLiteral("page"));
+    page->setData(1, Role::FOU);
+    page->setData(0, Role::available);
+    const QImage unsaved =
+        ink(render(delegate, page->index(), cardSize, false), markArea, kindColour(Kind::Html));
+    QVERIFY(count(unsaved) > 10);
+    QVERIFY(unsaved != present);
+
     // The kind glyph on the left is the same in all three cases.
     const QRect glyphArea(10, cardSize.height() - 45, 40, 40);
     item->setData(0, Role::available);
