@@ -135,7 +135,7 @@ template <typename Add> Figures measure(LoventaApp &app, Add add, int count = fi
 {
     Figures figures;
     ScnsPane *pane = app.ui()->scenario();
-    pane->newScenario();
+    pane->resetScenario();
     QCoreApplication::processEvents();
     LatencyProbe probe;
     probe.start();

@@ -227,7 +227,7 @@ public:
     void build(const std::vector<SlotPlan> &plan)
     {
         ScnsPane *pane = ui()->scenario();
-        pane->newScenario();
+        pane->resetScenario();
         std::vector<std::unique_ptr<QStandardItem>> slots_;
         for (const SlotPlan &slot : plan)
             slots_.push_back(make(slot));

@@ -162,8 +162,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     QMainWindow form;
-    QString fileName;
-    ScnsPacking packing(&form, nullptr, nullptr, fileName);
+    ScnsPacking packing(&form, nullptr, nullptr);
 
     // Warm the page cache so that both read the same way; each is run three times, the best kept.
     timeCp(source, dir.filePath(QStringLiteral("warm.mp4")));

@@ -51,7 +51,9 @@ QString FileCopyProgress::destinationText() const
 
 void FileCopyProgress::closeEvent(QCloseEvent *event)
 {
-    if (!done)
+    if (!done) {
+        m_cancelled = true;
         emit cancelled();
+    }
     event->accept();
 }

@@ -68,6 +68,15 @@ std::optional<ScnsEditor::Operation> ScnsEditor::begin()
     return std::optional<Operation>(std::in_place, this);
 }
 
+std::optional<ScnsEditor::Operation> ScnsEditor::beginAfresh()
+{
+    if (m_operation) {
+        emit refused();
+        return std::nullopt;
+    }
+    return std::optional<Operation>(std::in_place, this);
+}
+
 bool ScnsEditor::busy() const
 {
     return m_operation || m_probe->pending() > 0;
@@ -92,6 +101,8 @@ void ScnsEditor::insertSlots(int row, std::vector<std::unique_ptr<QStandardItem>
 {
     if (added.empty())
         return;
+    for (const auto &slot : added)
+        SlotBuilder::noteUnsaved(slot.get());
     auto *command = new InsertSlotsCommand(m_model, row, std::move(added), text);
     const int at = command->row();
     const int count = command->count();
@@ -117,9 +128,7 @@ void ScnsEditor::fetchThumbnails(int row, int count)
             if (picture.isNull() || !shown || shown->data(Role::UIN).toString() != path ||
                 !shown->icon().isNull())
                 return;
-            m_fillingIn = true;
             shown->setIcon(QIcon(QPixmap::fromImage(picture)));
-            m_fillingIn = false;
         });
     }
 }
@@ -136,9 +145,7 @@ void ScnsEditor::probeDurations(int row, int count)
         // An MP4 states its length in its header: a few small reads instead of a load by the
         // back-end, which is what makes a lesson of many films open quickly.
         if (const std::optional<qint64> stated = MediaHeader::durationMs(path)) {
-            m_fillingIn = true;
             SlotBuilder::setDuration(slot, sec2Timestr(double(*stated) / 1000.0));
-            m_fillingIn = false;
             continue;
         }
         const QPersistentModelIndex index = m_model->index(r, 0);
@@ -147,11 +154,8 @@ void ScnsEditor::probeDurations(int row, int count)
             if (!index.isValid())
                 return;
             QStandardItem *probed = m_model->itemFromIndex(index);
-            if (probed && probed->data(Role::UIN).toString() == path) {
-                m_fillingIn = true;
+            if (probed && probed->data(Role::UIN).toString() == path)
                 SlotBuilder::setDuration(probed, duration);
-                m_fillingIn = false;
-            }
         });
     }
     probesIdle();
@@ -184,6 +188,8 @@ void ScnsEditor::replaceSlot(int row, std::unique_ptr<QStandardItem> slot, const
 void ScnsEditor::startAfresh()
 {
     m_history->clear();
+    // An empty history is left alone by clear(), even when it was marked as differing from a file.
+    m_history->setClean();
     m_model->removeRows(0, m_model->rowCount());
 }
 

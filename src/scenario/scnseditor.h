@@ -44,10 +44,11 @@ public:
     };
     // Starts a change, or nothing while another is under way (refused() is emitted).
     std::optional<Operation> begin();
+    // Starts replacing every slot (a new or an opened scenario): refused only while another
+    // change is under way, not while lengths are still being read, since the slots that wait for
+    // them are about to go.
+    std::optional<Operation> beginAfresh();
     bool busy() const;
-    // A probed duration is being filled in: the slot changes, the scenario the teacher made does
-    // not.
-    bool fillingIn() const { return m_fillingIn; }
 
     // The changes; the caller holds an Operation. Each pushes one undo step, none when there is
     // nothing to change. Video and audio file slots without a duration get one probed, and
@@ -80,5 +81,4 @@ private:
     SlotThumbnails *m_thumbnails;
     bool m_operation = false;
     bool m_wasBusy = false;
-    bool m_fillingIn = false;
 };

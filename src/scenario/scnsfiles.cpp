@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include <QAction>
-#include <QDockWidget>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QSettings>
@@ -13,6 +12,7 @@
 #include "common/appcontext.h"
 #include "common/formchild.h"
 #include "scenario/file/scnsrecord.h"
+#include "scenario/scenariodocument.h"
 #include "scenario/scnseditor.h"
 #include "scenario/scnsmodelclass.h"
 #include "scenario/scnspane.h"
@@ -40,17 +40,28 @@ QString readFailure(const ScnsStream::ReadResult &read)
     }
 }
 
+// The HTML materials among the slots, which a scenario file cannot hold, and why.
+QString lostSlotsText(const QStringList &names)
+{
+    QStringList quoted;
+    for (const QString &name : names)
+        quoted << QString::fromUtf8("«") + name + QString::fromUtf8("»");
+    return QString::fromUtf8("HTML-материалы не сохраняются в файле сценария: в нём нет записи, "
+                             "которая могла бы их хранить. Не будут сохранены: ") +
+           quoted.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
 } // namespace
 
 ScnsFiles::ScnsFiles(AppContext &context, CollectionStore &store, QSettings *settings, QMainWindow *form,
-                     ScnsPane *pane, QString &fileName, QObject *parent)
+                     ScnsPane *pane, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_store(store)
     , m_settings(settings)
     , m_form(form)
     , m_pane(pane)
-    , m_fileName(fileName)
+    , m_document(pane->document())
 {
     auto onAction = [this](const char *name, auto handler) {
         if (auto *action = formChild<QAction>(m_form, QString::fromLatin1(name)))
@@ -62,13 +73,19 @@ ScnsFiles::ScnsFiles(AppContext &context, CollectionStore &store, QSettings *set
     onAction("actionsaveAs", [this] { saveAsScn(); });
     onAction("openScnsAction", [this] { openScn(); });
     onAction("actionOpen", [this] { openScn(); });
-    if (auto *reload = formChild<QAbstractButton>(m_form, QStringLiteral("tbReloadScns")))
-        connect(reload, &QAbstractButton::clicked, this, [this] { openScn(m_fileName); });
+    if (auto *reload = formChild<QAbstractButton>(m_form, QStringLiteral("tbReloadScns"))) {
+        connect(reload, &QAbstractButton::clicked, this, [this] {
+            // Without a file the button does nothing, and asks nothing.
+            if (!m_document->fileName().isEmpty())
+                openScn(m_document->fileName());
+        });
+    }
     // A scenario file dropped on the list is opened once the drop is over.
     m_pane->dialogs()->setScenarioOpener([this](const QString &path) {
         QMetaObject::invokeMethod(
             this, [this, path] { openScn(path); }, Qt::QueuedConnection);
     });
+    m_pane->setChangesGuard([this] { return mayDiscardChanges(); });
 }
 
 MessageRequest ScnsFiles::fileBox(QMessageBox::Icon icon, const QString &title, const QString &text,
@@ -86,30 +103,54 @@ QString ScnsFiles::lastSaveDir() const
                       : m_context.application_path;
 }
 
-void ScnsFiles::adoptName(const QString &path)
+bool ScnsFiles::mayDiscardChanges()
 {
-    m_fileName = path;
-    m_pane->setScenarioName(QFileInfo(path).completeBaseName());
+    if (!m_document->isModified())
+        return true;
+    QString text = QString::fromUtf8("Сохранить изменения в сценарии «") + m_document->displayName() +
+                   QString::fromUtf8("»?");
+    const QStringList lost = SlotRecords::recordsOf(m_pane->model()).lost;
+    if (!lost.isEmpty())
+        text += QStringLiteral("\n\n") + lostSlotsText(lost);
+    MessageRequest question = fileBox(QMessageBox::Question, QString::fromUtf8("Внимание!"), text,
+                                      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    question.defaultButton = QMessageBox::Save;
+    question.buttonTexts = {{QMessageBox::Save, QString::fromUtf8("Сохранить")},
+                            {QMessageBox::Discard, QString::fromUtf8("Не сохранять")},
+                            {QMessageBox::Cancel, QString::fromUtf8("Отмена")}};
+    switch (MessageSeam::show(m_form, question)) {
+    case QMessageBox::Save:
+        // The teacher has just been told what the file will not hold.
+        return save(m_document->fileName().isEmpty() ? std::nullopt
+                                                     : std::optional<QString>(m_document->fileName()),
+                    LostSlots::Accepted)
+            .has_value();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
 }
 
-void ScnsFiles::saveScn()
+bool ScnsFiles::saveScn()
 {
-    if (m_fileName.isEmpty())
-        saveAsScn();
-    else
-        saveAsScn(m_fileName);
+    if (m_document->fileName().isEmpty())
+        return saveAsScn().has_value();
+    return saveAsScn(m_document->fileName()).has_value();
 }
 
 std::optional<QString> ScnsFiles::saveAsScn(const std::optional<QString> &name)
+{
+    return save(name, LostSlots::Ask);
+}
+
+std::optional<QString> ScnsFiles::save(const std::optional<QString> &name, LostSlots lost)
 {
     if (m_pane->model()->rowCount() == 0) {
         MessageSeam::show(m_form, fileBox(QMessageBox::Warning, QString::fromUtf8(errorTitle),
                                           QString::fromUtf8("Сценарий должен содержать хотя бы один слот")));
         return std::nullopt;
     }
-    auto operation = m_pane->editor()->begin();
-    if (!operation)
-        return std::nullopt;
     QString path = name.value_or(QString());
     if (!name) {
         path = MessageSeam::saveFile(m_form, QString::fromUtf8("Сохранение сценария"), lastSaveDir(),
@@ -123,12 +164,11 @@ std::optional<QString> ScnsFiles::saveAsScn(const std::optional<QString> &name)
     if (path.isEmpty())
         return std::nullopt;
     const SlotRecords::Saved saved = SlotRecords::recordsOf(m_pane->model());
-    if (!saved.lost.isEmpty()) {
-        const QString text = QString::fromUtf8("Эти слоты не могут быть сохранены в файле сценария:\n") +
-                             saved.lost.join(QLatin1Char('\n')) +
-                             QString::fromUtf8("\n\nСохранить сценарий без них?");
-        MessageRequest question = fileBox(QMessageBox::Warning, QString::fromUtf8("Внимание!"), text,
-                                          QMessageBox::Save | QMessageBox::Cancel);
+    if (!saved.lost.isEmpty() && lost == LostSlots::Ask) {
+        MessageRequest question =
+            fileBox(QMessageBox::Warning, QString::fromUtf8("Внимание!"),
+                    lostSlotsText(saved.lost) + QString::fromUtf8("\n\nСохранить сценарий без них?"),
+                    QMessageBox::Save | QMessageBox::Cancel);
         question.defaultButton = QMessageBox::Cancel;
         if (MessageSeam::show(m_form, question) != QMessageBox::Save)
             return std::nullopt;
@@ -141,9 +181,8 @@ std::optional<QString> ScnsFiles::saveAsScn(const std::optional<QString> &name)
                                   QString::fromUtf8("Ошибка сохранения сценария! Попробуйте ещё раз.")));
         return std::nullopt;
     }
-    adoptName(path);
-    if (auto *dock = formChild<QDockWidget>(m_form, QStringLiteral("scenseDockWidget")))
-        dock->setStatusTip(path);
+    m_document->setFileName(path);
+    m_document->markSaved();
     if (!name) {
         if (saved.lost.isEmpty())
             MessageSeam::show(m_form, fileBox(QMessageBox::Information, QStringLiteral(" "),
@@ -165,21 +204,24 @@ void ScnsFiles::tellUnreadable(const QString &path, const QString &reason)
 
 bool ScnsFiles::openScn(const std::optional<QString> &name)
 {
+    // Lengths still being read hold nothing up: the slots that wait for them are about to go.
+    auto operation = m_pane->editor()->beginAfresh();
+    if (!operation)
+        return false;
+    if (!mayDiscardChanges())
+        return false;
     QString path = name.value_or(QString());
     if (!name)
         path = MessageSeam::openFile(m_form, QString::fromUtf8("Открытие сценария"), lastSaveDir(),
                                      QString::fromUtf8(filter));
     if (path.isEmpty())
         return false;
-    auto operation = m_pane->editor()->begin();
-    if (!operation)
-        return false;
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {
         MessageSeam::show(m_form, fileBox(QMessageBox::Warning, QString::fromUtf8(errorTitle),
                                           QString::fromUtf8("Открываемый сценарий: \n") + path +
                                               QString::fromUtf8("\n не существует")));
-        m_fileName.clear();
+        m_document->setFileName(QString());
         return false;
     }
     const ScnsStream::ReadResult read = ScnsStream::readFile(path);
@@ -188,11 +230,31 @@ bool ScnsFiles::openScn(const std::optional<QString> &name)
         tellUnreadable(path, readFailure(read));
         return false;
     }
+    replaceSlots(read.value.list(), path, false);
+    m_document->setFileName(path);
+    m_document->markSaved();
+    return true;
+}
+
+void ScnsFiles::restore(const QString &fileName, const ScnsValue::List &records)
+{
+    auto operation = m_pane->editor()->beginAfresh();
+    if (!operation)
+        return;
+    replaceSlots(records, fileName, true);
+    m_document->setFileName(fileName);
+    m_document->markUnsaved();
+}
+
+void ScnsFiles::replaceSlots(const ScnsValue::List &records, const QString &scenarioPath, bool recovered)
+{
     std::vector<std::unique_ptr<QStandardItem>> rebuilt;
     QStringList damaged;
     int notInstalled = 0;
-    for (const ScnsValue &record : read.value.list()) {
-        SlotRecords::Rebuilt slot = SlotRecords::rebuild(record, path, m_store, m_context.ProdDict);
+    for (const ScnsValue &record : records) {
+        SlotRecords::Rebuilt slot =
+            recovered ? SlotRecords::rebuildRecovered(record, scenarioPath, m_store, m_context.ProdDict)
+                      : SlotRecords::rebuild(record, scenarioPath, m_store, m_context.ProdDict);
         if (slot.damaged)
             damaged << *slot.damaged;
         notInstalled += slot.notInstalled;
@@ -204,7 +266,6 @@ bool ScnsFiles::openScn(const std::optional<QString> &name)
     editor->insertSlots(0, std::move(rebuilt), QString::fromUtf8("Открыть сценарий"));
     editor->history()->clear();
     m_pane->showHidden();
-    adoptName(path);
     for (const QString &slot : qAsConst(damaged))
         MessageSeam::show(m_form, {QMessageBox::Warning, QString::fromUtf8("Внимание!"),
                                    slot + QString::fromUtf8(" - слот повреждён и не будет загружен"),
@@ -218,7 +279,6 @@ bool ScnsFiles::openScn(const std::optional<QString> &name)
                         QString::fromUtf8(".\nОни останутся в сценарии и будут сохранены вместе с ним, "
                                           "но показать их здесь нельзя.")));
     tellMissingFiles(SlotRecords::missingFiles(m_pane->model()));
-    return true;
 }
 
 void ScnsFiles::tellMissingFiles(const QStringList &slots_)

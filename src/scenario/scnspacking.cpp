@@ -4,14 +4,15 @@
 #include <cstdio>
 
 #include <QAction>
-#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QThread>
 
 #include "common/formchild.h"
 #include "common/messageseam.h"
 #include "scenario/filecopyprogress.h"
+#include "scenario/scenariodocument.h"
 #include "scenario/scnsfiles.h"
 #include "scenario/scnsmodelclass.h"
 #include "scenario/scnspane.h"
@@ -27,6 +28,9 @@ QString refusalText(ScnsPacker::Refusal refusal, const ScnsPacker::Layout &layou
     case ScnsPacker::Refusal::NoPackageName:
         return QString::fromUtf8("Имя файла сценария не даёт имени папки для упаковки.\n"
                                  "Сохраните сценарий под другим именем.");
+    case ScnsPacker::Refusal::Empty:
+        return QString::fromUtf8("В сценарии нет слотов, которые можно упаковать: HTML-материалы не "
+                                 "сохраняются в файле сценария.");
     case ScnsPacker::Refusal::LinkedFolder:
         return QString::fromUtf8("Папка для упаковки является ссылкой:\n") + layout.mediaFolder;
     case ScnsPacker::Refusal::NotAFolder:
@@ -39,23 +43,34 @@ QString refusalText(ScnsPacker::Refusal refusal, const ScnsPacker::Layout &layou
     return QString();
 }
 
+// File names for a rich-text box, one a line; a long list ends with how many more there are.
+QString nameLines(const QStringList &paths)
+{
+    constexpr int shown = 20;
+    QStringList lines;
+    for (int i = 0; i < paths.size() && i < shown; ++i)
+        lines << QFileInfo(paths[i]).fileName().toHtmlEscaped();
+    if (paths.size() > shown)
+        lines << QString::fromUtf8("и ещё ") + QString::number(paths.size() - shown);
+    return lines.join(QStringLiteral("<br>"));
+}
+
 } // namespace
 
-ScnsPacking::ScnsPacking(QMainWindow *form, ScnsPane *pane, ScnsFiles *files, QString &fileName,
-                         QObject *parent)
+ScnsPacking::ScnsPacking(QMainWindow *form, ScnsPane *pane, ScnsFiles *files, QObject *parent)
     : QObject(parent)
     , m_form(form)
     , m_pane(pane)
     , m_files(files)
-    , m_fileName(fileName)
+    , m_document(pane ? pane->document() : nullptr)
 {
     if (auto *action = formChild<QAction>(form, QStringLiteral("collectScnAtion")))
         connect(action, &QAction::triggered, this, &ScnsPacking::collectScn);
 }
 
-void ScnsPacking::refuse(const QString &text)
+void ScnsPacking::refuse(const QString &text, const char *title)
 {
-    MessageSeam::show(m_form, ScnsFiles::fileBox(QMessageBox::Critical, QString::fromUtf8(attention), text));
+    MessageSeam::show(m_form, ScnsFiles::fileBox(QMessageBox::Critical, QString::fromUtf8(title), text));
 }
 
 ScnsPacker::CopyResult ScnsPacking::copyShown(const QString &source, const QString &destination)
@@ -80,10 +95,14 @@ ScnsPacker::CopyResult ScnsPacking::copyShown(const QString &source, const QStri
     QEventLoop loop;
     // Queued behind every progress report of the thread, so the bar has shown them all.
     connect(thread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    cancel = window.wasCancelled();
     thread->start();
     loop.exec();
     thread->wait();
     delete thread;
+    // A close the copy outran is still the teacher's cancel; the whole copy stays where it is.
+    if (window.wasCancelled())
+        result.status = ScnsPacker::CopyResult::Cancelled;
     if (result.ok())
         report(100);
     window.done = true;
@@ -91,11 +110,64 @@ ScnsPacker::CopyResult ScnsPacking::copyShown(const QString &source, const QStri
     return result;
 }
 
+ScnsPacking::Strays ScnsPacking::askAboutStrays(ScnsPacker &packer, QStringList &kept)
+{
+    const QStringList strays = packer.strayFiles();
+    if (strays.isEmpty())
+        return Strays::Cleared;
+    MessageRequest question = ScnsFiles::fileBox(
+        QMessageBox::Warning, QString::fromUtf8(attention),
+        QString::fromUtf8("Папка <b>Data</b> проекта содержит файлы, которых нет в сценарии:<br>") +
+            nameLines(strays) +
+            QString::fromUtf8("<br><br>Для упаковки проекта они будут перемещены в корзину.<br>Если хотите "
+                              "оставить их на месте, укажите иное место для упаковки проекта."),
+        QMessageBox::Ok | QMessageBox::Save | QMessageBox::Cancel);
+    question.defaultButton = QMessageBox::Cancel;
+    question.buttonTexts = {{QMessageBox::Ok, QString::fromUtf8("Переместить в корзину")},
+                            {QMessageBox::Save, QString::fromUtf8("Упаковать в другое место…")},
+                            {QMessageBox::Cancel, QString::fromUtf8("Отмена")}};
+    switch (MessageSeam::show(m_form, question)) {
+    case QMessageBox::Ok:
+        kept = packer.clear();
+        for (const QString &path : qAsConst(kept))
+            std::fprintf(stderr, "loventa: cannot move %s to the trash; it stays where it is\n",
+                         qPrintable(path));
+        return Strays::Cleared;
+    case QMessageBox::Save:
+        return Strays::Elsewhere;
+    default:
+        return Strays::Cancelled;
+    }
+}
+
+void ScnsPacking::tellCancelled(const ScnsPacker &packer, int copied, const QStringList &trashed)
+{
+    QString text = QString::fromUtf8("Упаковка отменена.<br>Сценарий и его файлы остались на своих местах; "
+                                     "упакованный сценарий не записан.");
+    if (copied > 0) {
+        QStringList done;
+        for (int i = 0; i < copied; ++i)
+            done << packer.copies()[i].destination;
+        text += QString::fromUtf8("<br><br>Файлы, скопированные до отмены, остались в папке <b>") +
+                packer.layout().mediaFolder.toHtmlEscaped() + QStringLiteral("</b>:<br>") + nameLines(done);
+    }
+    if (!trashed.isEmpty())
+        text += QString::fromUtf8("<br><br>Файлы, перемещённые перед упаковкой в корзину, можно вернуть "
+                                  "оттуда:<br>") +
+                nameLines(trashed);
+    MessageSeam::show(m_form,
+                      ScnsFiles::fileBox(QMessageBox::Information, QString::fromUtf8(attention), text));
+}
+
 void ScnsPacking::collectScn()
 {
-    if (m_fileName.isEmpty() || m_pane->busy())
+    if (!m_document || m_document->fileName().isEmpty())
         return;
-    const QString scenario = m_fileName;
+    if (m_pane->model()->rowCount() == 0) {
+        refuse(QString::fromUtf8("Сценарий должен содержать хотя бы один слот"), "Внимание ошибка!");
+        return;
+    }
+    const QString scenario = m_document->fileName();
     const SlotRecords::Saved saved = SlotRecords::recordsOf(m_pane->model());
     ScnsPacker packer(scenario, saved.records);
     const ScnsPacker::Layout &layout = packer.layout();
@@ -104,29 +176,23 @@ void ScnsPacking::collectScn()
         refuse(refusalText(refusal, layout));
         return;
     }
-    if (!packer.strayFiles().isEmpty()) {
-        MessageRequest question = ScnsFiles::fileBox(
-            QMessageBox::Critical, QString::fromUtf8(attention),
-            QString::fromUtf8("Папка <b>data</b> проекта содержит файлы.<br>Папка будет очищена для упаковки "
-                              "проекта.<br>Если хотите сохранить существующие файлы укажите иное место для "
-                              "упаковки проекта."),
-            QMessageBox::Ok | QMessageBox::Save | QMessageBox::Cancel);
-        question.defaultButton = QMessageBox::Ok;
-        switch (MessageSeam::show(m_form, question)) {
-        case QMessageBox::Ok: {
-            const QStringList failures = packer.clear();
-            for (const QString &failure : failures)
-                std::fprintf(stderr, "loventa: cannot delete %s\n", qPrintable(failure));
-            break;
-        }
-        case QMessageBox::Save:
-            // Packing starts over beside the scenario's new file.
-            if (m_files->saveAsScn())
-                collectScn();
-            return;
-        default:
-            return;
-        }
+    const QStringList strays = packer.strayFiles();
+    QStringList kept;
+    switch (askAboutStrays(packer, kept)) {
+    case Strays::Cleared:
+        break;
+    case Strays::Elsewhere:
+        // Packing starts over beside the scenario's new file.
+        if (m_files->saveAsScn())
+            collectScn();
+        return;
+    case Strays::Cancelled:
+        return;
+    }
+    QStringList trashed;
+    for (const QString &stray : strays) {
+        if (!kept.contains(stray))
+            trashed << stray;
     }
     packer.plan();
     const QVector<ScnsPacker::Copy> copies = packer.copies();
@@ -134,6 +200,8 @@ void ScnsPacking::collectScn()
         const ScnsPacker::CopyResult copied = copyShown(copies[i].source, copies[i].destination);
         if (copied.status == ScnsPacker::CopyResult::Cancelled) {
             std::fprintf(stderr, "loventa: packing %s cancelled\n", qPrintable(scenario));
+            // The copy under way is whole when it finished before the close was seen.
+            tellCancelled(packer, QFileInfo::exists(copies[i].destination) ? i + 1 : i, trashed);
             return;
         }
         if (!copied.ok()) {
@@ -146,16 +214,15 @@ void ScnsPacking::collectScn()
     if (!written.ok()) {
         std::fprintf(stderr, "loventa: %s: %s\n", qPrintable(layout.packedFile),
                      qPrintable(written.message()));
-        refuse(QString::fromUtf8("Ошибка сохранения сценария! Попробуйте ещё раз."));
+        refuse(QString::fromUtf8("Ошибка сохранения сценария! Попробуйте ещё раз."), "Внимание ошибка!");
         return;
     }
-    const QString folder =
-        QDir::toNativeSeparators(layout.packageFolder).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    const QString folder = layout.packageFolder.toHtmlEscaped();
     QString text;
     const QVector<ScnsPacker::Unpacked> left = packer.unpacked();
     if (left.isEmpty() && saved.lost.isEmpty()) {
-        text = QString::fromUtf8("Сценарий успешно упакован в папку: <br><b>") + folder +
-               QString::fromUtf8("</b><br> Открыть упакованную версию?");
+        text =
+            QString::fromUtf8("Сценарий успешно упакован в папку: <br><b>") + folder + QStringLiteral("</b>");
     } else {
         QStringList names;
         for (const ScnsPacker::Unpacked &file : left)
@@ -163,9 +230,18 @@ void ScnsPacking::collectScn()
         for (const QString &name : saved.lost)
             names << name.toHtmlEscaped();
         text = QString::fromUtf8("Сценарий упакован в папку: <br><b>") + folder +
-               QString::fromUtf8("</b><br>Эти слоты не упакованы:<br>") + names.join(QStringLiteral("<br>")) +
-               QString::fromUtf8("<br> Открыть упакованную версию?");
+               QString::fromUtf8("</b><br>Эти слоты не упакованы:<br>") + names.join(QStringLiteral("<br>"));
     }
+    if (const int collected = packer.collectionRecords())
+        text += QString::fromUtf8("<br><br>Слоты из коллекций (") + QString::number(collected) +
+                QString::fromUtf8(") остались ссылками на свои коллекции: на другом компьютере эти коллекции "
+                                  "должны быть установлены. Какие из них там не установлены, покажет "
+                                  "команда <b>loventa-tool scns check</b>.");
+    if (!kept.isEmpty())
+        text += QString::fromUtf8("<br><br>Не удалось переместить в корзину, файлы остались в папке "
+                                  "<b>Data</b>:<br>") +
+                nameLines(kept);
+    text += QString::fromUtf8("<br> Открыть упакованную версию?");
     const QMessageBox::StandardButton answer =
         MessageSeam::show(m_form, ScnsFiles::fileBox(QMessageBox::Information, QString::fromUtf8(attention),
                                                      text, QMessageBox::Open | QMessageBox::No));

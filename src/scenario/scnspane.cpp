@@ -17,6 +17,7 @@
 #include "common/appcontext.h"
 #include "common/formchild.h"
 #include "scenario/qscnslistviewclass.h"
+#include "scenario/scenariodocument.h"
 #include "scenario/scnseditor.h"
 #include "scenario/scnsmodelclass.h"
 #include "scenario/scnsrules.h"
@@ -27,11 +28,11 @@ const QString titlePrefix = QString::fromUtf8("Сценарий:");
 constexpr int passedShownMs = 8000;
 } // namespace
 
-ScnsPane::ScnsPane(AppContext &context, QMainWindow *form, QString &fileName, QObject *parent)
+ScnsPane::ScnsPane(AppContext &context, QMainWindow *form, QObject *parent)
     : QObject(parent)
     , m_form(form)
-    , m_fileName(fileName)
     , m_editor(new ScnsEditor(this))
+    , m_document(new ScenarioDocument(m_editor->history(), this))
     , m_view(new QScnsListViewClass(context.fonts))
     , m_dialogs(new SlotDialogs(
           m_editor, form, [&context](quint32 bound) { return context.random.bounded(bound); }, this))
@@ -42,11 +43,8 @@ ScnsPane::ScnsPane(AppContext &context, QMainWindow *form, QString &fileName, QO
     m_view->setModel(m_editor->model());
     m_view->setPane(this);
 
-    connect(m_editor->history(), &QUndoStack::indexChanged, this, [this] {
-        if (!m_quietMark)
-            markModified();
-    });
-    connect(m_dialogs, &SlotDialogs::touched, this, &ScnsPane::markModified);
+    connect(m_document, &ScenarioDocument::fileNameChanged, this, &ScnsPane::updateTitle);
+    connect(m_document, &ScenarioDocument::modifiedChanged, this, &ScnsPane::updateTitle);
     // Deleting hidden targets keeps the count of the hidden ones true.
     connect(model(), &QAbstractItemModel::rowsRemoved, this, &ScnsPane::recountHidden);
     connect(m_editor, &ScnsEditor::busyChanged, this, &ScnsPane::updateHistoryActions);
@@ -54,6 +52,7 @@ ScnsPane::ScnsPane(AppContext &context, QMainWindow *form, QString &fileName, QO
     m_stepper.setPassedOver([this](const QList<int> &rows) { tellPassedOver(rows); });
     setUpForm(form);
     setUpHistory(form);
+    updateTitle();
 }
 
 ScnsPane::~ScnsPane()
@@ -231,21 +230,33 @@ void ScnsPane::clearScenario()
     QList<int> rows;
     for (int row = 0; row < model()->rowCount(); ++row)
         rows.append(row);
-    m_quietMark = true;
     m_editor->removeSlots(rows, QString::fromUtf8("Очистить сценарий"));
-    m_quietMark = false;
     showHidden();
 }
 
-void ScnsPane::newScenario()
+bool ScnsPane::newScenario()
 {
-    auto operation = m_editor->begin();
+    auto operation = m_editor->beginAfresh();
+    if (!operation || (m_changesGuard && !m_changesGuard()))
+        return false;
+    startAfresh();
+    return true;
+}
+
+bool ScnsPane::resetScenario()
+{
+    auto operation = m_editor->beginAfresh();
     if (!operation)
-        return;
+        return false;
+    startAfresh();
+    return true;
+}
+
+void ScnsPane::startAfresh()
+{
     m_editor->startAfresh();
-    m_fileName.clear();
+    m_document->setFileName(QString());
     showHidden();
-    setScenarioName(QString());
 }
 
 void ScnsPane::addContent(int kind, SlotDialogs::Flavour flavour)
@@ -285,20 +296,17 @@ bool ScnsPane::dropRecords(const QMimeData *data, int row)
     return true;
 }
 
-void ScnsPane::markModified()
+void ScnsPane::updateTitle()
 {
-    if (!m_dock || m_editor->fillingIn())
+    if (!m_dock)
         return;
-    const QString title = m_dock->windowTitle();
-    if (!title.endsWith(QLatin1Char('*')))
-        m_dock->setWindowTitle(title + QLatin1Char('*'));
-}
-
-void ScnsPane::setScenarioName(const QString &baseName)
-{
-    m_editor->history()->setClean();
-    if (m_dock)
-        m_dock->setWindowTitle(baseName.isEmpty() ? titlePrefix : titlePrefix + QLatin1Char(' ') + baseName);
+    const QString path = m_document->fileName();
+    QString title = path.isEmpty() ? titlePrefix : titlePrefix + QLatin1Char(' ') + m_document->displayName();
+    if (m_document->isModified())
+        title += QLatin1Char('*');
+    m_dock->setWindowTitle(title);
+    // The whole path is one hover away.
+    m_dock->setStatusTip(path);
 }
 
 void ScnsPane::updateStepButtons()

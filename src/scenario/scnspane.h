@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QObject>
@@ -17,24 +18,26 @@ class QLabel;
 class QMainWindow;
 class QMimeData;
 class QScnsListViewClass;
+class ScenarioDocument;
 class ScnsEditor;
 class ScnsModelClass;
 struct AppContext;
 
 // The scenario pane of the window: the list and its slots, the pane's buttons and labels, the
-// modified mark in its title, the next and previous buttons, undo and redo, and stepping through
-// the slots. The window's controller forwards its scenario handlers here.
+// scenario's name and modified mark in its title, the next and previous buttons, undo and redo,
+// and stepping through the slots. The window's controller forwards its scenario handlers here.
 class ScnsPane : public QObject
 {
     Q_OBJECT
 public:
-    // fileName is the window's scenario file name, emptied by a new scenario.
-    ScnsPane(AppContext &context, QMainWindow *form, QString &fileName, QObject *parent = nullptr);
+    ScnsPane(AppContext &context, QMainWindow *form, QObject *parent = nullptr);
     ~ScnsPane() override;
 
     QScnsListViewClass *view() const { return m_view; }
     ScnsModelClass *model() const;
     ScnsEditor *editor() const { return m_editor; }
+    // The open scenario: its file, its modified state, its history.
+    ScenarioDocument *document() const { return m_document; }
     SlotDialogs *dialogs() const { return m_dialogs; }
     bool busy() const;
 
@@ -43,18 +46,19 @@ public:
     void hideSelected();
     void showHidden();
     void clearScenario();
-    void newScenario();
+    // An empty scenario without a file and with a history of its own, once the unsaved changes
+    // are settled (see setChangesGuard); false when they are not, or while a change is under way.
+    bool newScenario();
+    // The same without asking anything.
+    bool resetScenario();
+    // Asked before anything drops unsaved changes; true when they may go.
+    void setChangesGuard(std::function<bool()> guard) { m_changesGuard = std::move(guard); }
     void addContent(int kind, SlotDialogs::Flavour flavour);
     void editSelected();
     void renameSelected();
     void moveSlots(const QList<int> &rows, int destination);
     // Inserts copies of the records a drag carries; false when it carries none.
     bool dropRecords(const QMimeData *data, int row);
-
-    // The dock title: "*" once when the scenario changed; a name (empty: none) set anew, which
-    // also counts as the saved state of the history.
-    void markModified();
-    void setScenarioName(const QString &baseName);
 
     // Next is enabled unless the current slot is the last, previous unless it is the first.
     void updateStepButtons();
@@ -88,6 +92,7 @@ public:
 private:
     void setUpForm(QMainWindow *form);
     void setUpHistory(QMainWindow *form);
+    void startAfresh();
     void setHidden(int count, bool shown);
     void recountHidden();
     int hiddenCount() const;
@@ -95,10 +100,12 @@ private:
     void updateHistoryActions();
     void tellBusy();
     void tellPassedOver(const QList<int> &rows);
+    // "Сценарий: NAME", with "*" while the slots differ from the file.
+    void updateTitle();
 
     QMainWindow *m_form;
-    QString &m_fileName;
     ScnsEditor *m_editor;
+    ScenarioDocument *m_document;
     QScnsListViewClass *m_view;
     SlotDialogs *m_dialogs;
     ScnsStepper m_stepper;
@@ -112,6 +119,5 @@ private:
     QAbstractButton *m_playScenario[2] = {};
     QAction *m_undo = nullptr;
     QAction *m_redo = nullptr;
-    // A clear pushes a step but does not mark the scenario modified.
-    bool m_quietMark = false;
+    std::function<bool()> m_changesGuard;
 };

@@ -146,7 +146,6 @@ void SlotDialogs::insertFiles(const QStringList &paths, int row)
 {
     std::vector<std::unique_ptr<QStandardItem>> added;
     for (const QString &path : paths) {
-        emit touched();
         if (auto slot = slotForFile(path))
             added.push_back(std::move(slot));
     }

@@ -59,10 +59,6 @@ public:
     void renameSlotTo(const QPersistentModelIndex &slot, const QString &name);
     QString getDurationMedia(const QString &path);
 
-signals:
-    // The scenario counts as modified, even when the files turned out to add nothing.
-    void touched();
-
 private:
     void insertFiles(const QStringList &paths, int row);
     std::unique_ptr<QStandardItem> slotForFile(const QString &path);

@@ -1,8 +1,11 @@
 #include "scenario/slotrecords.h"
 
+#include <cstdio>
+
 #include <QAbstractItemModel>
 #include <QStandardItem>
 
+#include "scenario/file/recoveryfile.h"
 #include "scenario/file/scnsrecord.h"
 #include "scenario/slotbuilder.h"
 #include "store/itemroles.h"
@@ -132,8 +135,16 @@ std::optional<ScnsValue> recordOf(const QModelIndex &slot)
     const QVariant origin = slot.data(Role::FOU);
     const QVariant kind = slot.data(Role::MType);
     const QString text = slot.data(Qt::DisplayRole).toString();
-    if (!origin.isValid())
-        return std::nullopt;
+    if (!origin.isValid()) {
+        // A title read from a text file: the text it shows in class, as a typed title would hold
+        // it (the file's path stands in for the identifier). A missing file shows its name.
+        if (kind.toInt() != Kind::Title)
+            return std::nullopt;
+        const QVariant loaded = slot.data(Role::loadedTxt);
+        return ScnsRecord(ScnsRecord::Title{slot.data(Role::UIN).toString(),
+                                            loaded.isValid() ? loaded.toString() : text})
+            .toValue();
+    }
     if (origin.toInt() == 0) {
         return ScnsValue(ScnsValue::List{ScnsValue(int(ScnsRecord::CollectionRecord)),
                                          textOrNull(slot.data(Role::ProductUin)), intOrNull(kind),
@@ -172,6 +183,43 @@ Saved recordsOf(const QAbstractItemModel *model)
             saved.lost << slot.data(Qt::DisplayRole).toString();
     }
     return saved;
+}
+
+std::optional<ScnsValue> recoveryRecordOf(const QModelIndex &slot)
+{
+    if (std::optional<ScnsValue> record = recordOf(slot))
+        return record;
+    if (slot.data(Role::MType).toInt() == Kind::Html)
+        return RecoveryFile::htmlRecord(slot.data(Role::UIN).toString(),
+                                        slot.data(Qt::DisplayRole).toString());
+    return std::nullopt;
+}
+
+ScnsValue::List recoveryRecordsOf(const QAbstractItemModel *model)
+{
+    ScnsValue::List records;
+    records.reserve(size_t(model->rowCount()));
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (std::optional<ScnsValue> record = recoveryRecordOf(model->index(row, 0)))
+            records.push_back(std::move(*record));
+    }
+    return records;
+}
+
+Rebuilt rebuildRecovered(const ScnsValue &record, const QString &scenarioPath, CollectionStore &store,
+                         const InstalledCollections &installed)
+{
+    const std::optional<RecoveryFile::Html> html = RecoveryFile::htmlOf(record);
+    if (!html)
+        return rebuild(record, scenarioPath, store, installed);
+    Rebuilt rebuilt;
+    rebuilt.slot = SlotBuilder::htmlSlot(html->path);
+    if (rebuilt.slot)
+        rebuilt.slot->setText(html->name);
+    else
+        std::fprintf(stderr, "loventa: %s: the HTML page cannot be read; it is not restored\n",
+                     qPrintable(html->path));
+    return rebuilt;
 }
 
 Rebuilt rebuild(const ScnsValue &value, const QString &scenarioPath, CollectionStore &store,

@@ -18,6 +18,7 @@
 #include "common/screenprovider.h"
 #include "library/collectionbrowser.h"
 #include "remote/udpserver.h"
+#include "scenario/scenariorecovery.h"
 #include "shell/mainui.h"
 #include "shell/remotecommands.h"
 #include "store/collectionstore.h"
@@ -48,6 +49,8 @@ LoventaApp::LoventaApp(const MorphAnalyzer *analyser, const QString &application
 
 LoventaApp::~LoventaApp()
 {
+    if (m_ui)
+        m_ui->recovery()->finish();
     // The remote control carries out commands through the controller, which refers to the
     // window's widgets: they go in that order.
     m_server.reset();
@@ -140,6 +143,9 @@ std::optional<int> LoventaApp::start(const QStringList &arguments)
     m_ui->readSettings();
     if (!m_ui->load(paths))
         return 0;
+    // The collections are known by now, so the slots of a copy find theirs; a scenario named on
+    // the command line opens after the question.
+    m_ui->offerRecovery();
     handleCommandLine(arguments);
     // The collection start-up opens fills the lists in the background; the remote control starts
     // once it is in, so that its first command finds the collection open, as a start-up that
@@ -200,7 +206,9 @@ void LoventaApp::startRemoteControl()
 
 int LoventaApp::exec()
 {
+    QObject::connect(m_ui.get(), &MainUi::quitRequested, qApp, [] { QCoreApplication::exit(0); });
     const int code = QApplication::exec();
+    m_ui->recovery()->finish();
     // Commands that arrive from now on are not carried out; the replies already made go out.
     if (m_server)
         m_server->stop();

@@ -28,7 +28,8 @@ public:
     // ends the program early (no collection installed, the form missing). A collection opened
     // here is still arriving when start returns; the remote control starts when it is in.
     std::optional<int> start(const QStringList &arguments);
-    // Runs the event loop, then stops the remote control; returns the loop's exit code.
+    // Runs the event loop, then settles the recovery copy and stops the remote control; returns
+    // the loop's exit code.
     int exec();
 
     MainUi *ui() const { return m_ui.get(); }

@@ -30,11 +30,15 @@
 #include "player/transport.h"
 #include "quiz/quizpage.h"
 #include "scenario/qscnslistviewclass.h"
+#include "scenario/scenariodocument.h"
+#include "scenario/scenariorecovery.h"
 #include "scenario/scnsfiles.h"
 #include "scenario/scnsmodelclass.h"
 #include "scenario/scnspacking.h"
 #include "scenario/scnspane.h"
+#include "scenario/slotrecordcache.h"
 #include "shell/aboutwindow.h"
+#include "shell/closeguard.h"
 #include "shell/panecontroller.h"
 #include "shell/presenterkeys.h"
 #include "store/collectionstore.h"
@@ -130,7 +134,7 @@ void MainUi::setupUi(QMainWindow *MainWindow)
         if (auto *action = formChild<QAction>(MainWindow, QString::fromLatin1(name)))
             QObject::connect(action, &QAction::triggered, action, handler);
     };
-    onAction("closeAppAction", [] { QCoreApplication::exit(0); });
+    onAction("closeAppAction", [this] { closeApp(); });
     onAction("action_20", [this](bool checked) { themLD(checked); });
     onAction("actionswichColor", [this](bool checked) { themLD(checked); });
     onAction("action_26", [this] { DefaultDocs(); });
@@ -290,11 +294,17 @@ void MainUi::openSeries(const QModelIndex &index)
 
 void MainUi::setupScenario(QMainWindow *MainWindow)
 {
-    m_scenario = new ScnsPane(m_context, MainWindow, scnFileName, this);
+    m_scenario = new ScnsPane(m_context, MainWindow, this);
     ScnsView = m_scenario->view();
     ScnsModel = m_scenario->model();
-    m_files = new ScnsFiles(m_context, m_store, m_settings, MainWindow, m_scenario, scnFileName, this);
-    m_packing = new ScnsPacking(MainWindow, m_scenario, m_files, scnFileName, this);
+    m_files = new ScnsFiles(m_context, m_store, m_settings, MainWindow, m_scenario, this);
+    m_packing = new ScnsPacking(MainWindow, m_scenario, m_files, this);
+    auto *records = new SlotRecordCache(ScnsModel, this);
+    m_recovery = new ScenarioRecovery(
+        m_scenario->document(), [records] { return records->recoveryRecords(); },
+        ScenarioRecovery::defaultFolder(), this);
+    new CloseGuard(
+        MainWindow, [this] { return mayClose(); }, this);
 
     auto onAction = [MainWindow](const char *name, auto handler) {
         if (auto *action = formChild<QAction>(MainWindow, QString::fromLatin1(name)))
@@ -330,7 +340,6 @@ void MainUi::setupScenario(QMainWindow *MainWindow)
     auto *remove = new QShortcut(QKeySequence(QStringLiteral("Delete")), ScnsView);
     remove->setContext(Qt::WindowShortcut);
     connect(remove, &QShortcut::activated, this, &MainUi::deleteScnsItem);
-    connect(ScnsModel, &QAbstractItemModel::dataChanged, this, &MainUi::changeScns);
     connect(ScnsModel, &QStandardItemModel::itemChanged, this, &MainUi::changeItmScns);
     connect(ScnsView->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainUi::test);
     connect(ScnsView, &QAbstractItemView::doubleClicked, this,
@@ -352,14 +361,10 @@ void MainUi::newScns()
     m_scenario->newScenario();
 }
 
-void MainUi::changeScns()
-{
-    m_scenario->markModified();
-}
-
 void MainUi::changeItmScns()
 {
-    m_scenario->markModified();
+    // The modified mark follows the scenario's history, not the model: a length filled in is no
+    // change of the teacher's.
     m_scenario->updateStepButtons();
 }
 
@@ -378,9 +383,9 @@ void MainUi::addItem(const QString &path)
     m_scenario->dialogs()->addFiles({path});
 }
 
-void MainUi::saveScn()
+bool MainUi::saveScn()
 {
-    m_files->saveScn();
+    return m_files->saveScn();
 }
 
 std::optional<QString> MainUi::saveAsScn(const std::optional<QString> &name)
@@ -401,6 +406,42 @@ void MainUi::openWithFile(const QString &path)
 void MainUi::collectScn()
 {
     m_packing->collectScn();
+}
+
+void MainUi::offerRecovery()
+{
+    m_recovery->offer(m_window, [this](const QString &fileName, const ScnsValue::List &records) {
+        m_files->restore(fileName, records);
+    });
+}
+
+ScenarioDocument *MainUi::document() const
+{
+    return m_scenario->document();
+}
+
+QString MainUi::scnFileName() const
+{
+    return document()->fileName();
+}
+
+bool MainUi::mayClose()
+{
+    if (!m_files->mayDiscardChanges())
+        return false;
+    m_recovery->discard();
+    return true;
+}
+
+void MainUi::closeApp()
+{
+    if (mayClose())
+        emit quitRequested();
+}
+
+void MainUi::exitApp()
+{
+    emit quitRequested();
 }
 
 QString MainUi::getDurationMedia(const QString &path)

@@ -21,6 +21,8 @@ class QMainWindow;
 class QItemSelection;
 class QSettings;
 class QStandardItemModel;
+class ScenarioDocument;
+class ScenarioRecovery;
 class ScnsModelClass;
 class ScnsFiles;
 class ScnsPacking;
@@ -75,7 +77,6 @@ public:
     void deleteScnsItem();
     void clearScns();
     void newScns();
-    void changeScns();
     void changeItmScns();
     void test(const QItemSelection &selected);
     void addContent(int kind);
@@ -87,11 +88,21 @@ public:
     void plsbclk_2(bool checked);
 
     // Scenario files; ScnsFiles does the work.
-    void saveScn();
+    bool saveScn();
     std::optional<QString> saveAsScn(const std::optional<QString> &name = std::nullopt);
     bool openScn(const std::optional<QString> &name = std::nullopt);
     void openWithFile(const QString &path);
     void collectScn();
+    // At start: offers the scenario a run that is gone left unsaved.
+    void offerRecovery();
+
+    // Ending the program. closeApp asks about unsaved changes first (the quit action, the
+    // window's close); exitApp never asks (the remote control: nobody may be there to answer),
+    // and the recovery copy keeps the changes. quitRequested asks the event loop to end.
+    void closeApp();
+    void exitApp();
+    // Whether the window may close: unsaved changes are settled.
+    bool mayClose();
 
     // The form's window, its library and player, for the parts that need their widgets.
     QMainWindow *mainWindow() const { return m_window; }
@@ -99,6 +110,9 @@ public:
     PlayerController *player() const { return m_player; }
     PaneController *panes() const { return m_panes; }
     ScnsPane *scenario() const { return m_scenario; }
+    ScenarioDocument *document() const;
+    ScenarioRecovery *recovery() const { return m_recovery; }
+    QString scnFileName() const;
     CollectionBrowser *collections() const { return m_collections.get(); }
     QStandardItemModel *model(int section) const;
 
@@ -132,10 +146,12 @@ public:
     void replaceFile(const QPersistentModelIndex &slot) override;
 
     bool themIsDark = true;
-    QString scnFileName;
 
     QScnsListViewClass *ScnsView = nullptr;
     ScnsModelClass *ScnsModel = nullptr;
+
+signals:
+    void quitRequested();
 
 private:
     void setupScenario(QMainWindow *MainWindow);
@@ -152,6 +168,7 @@ private:
     ScnsPane *m_scenario = nullptr;
     ScnsFiles *m_files = nullptr;
     ScnsPacking *m_packing = nullptr;
+    ScenarioRecovery *m_recovery = nullptr;
     std::unique_ptr<LibrarySearch> m_search;
     std::unique_ptr<CollectionBrowser> m_collections;
 };

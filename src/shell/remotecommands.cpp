@@ -3,8 +3,6 @@
 #include <optional>
 
 #include <QAbstractButton>
-#include <QAction>
-#include <QCoreApplication>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -164,13 +162,11 @@ const Command commands[] = {
          return trueFalse(ui.player()->isBlack());
      },
      Reach::KeysOnly},
-    // The same quit as the menu's; the reply still goes out before the server closes.
+    // Nobody may be at the computer to answer a question: the program ends at once, and unsaved
+    // changes stay in the recovery copy. The reply still goes out before the server closes.
     {"exit",
      [](MainUi &ui) {
-         if (auto *quit = child<QAction>(ui, "closeAppAction"))
-             quit->trigger();
-         else
-             QCoreApplication::exit(0);
+         ui.exitApp();
          return RemoteReply{QStringLiteral("server is down ok"), true};
      }},
 };

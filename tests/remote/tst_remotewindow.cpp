@@ -200,7 +200,10 @@ void TestRemoteWindow::init()
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("dbs/video")));
     QVERIFY(QFile::copy(m_media.filePath(QStringLiteral("film.mp4")),
                         m_dir->filePath(QStringLiteral("dbs/video/F1.mp4"))));
-    MessageSeam::setAnswerer([](const MessageRequest &) { return QMessageBox::Ok; });
+    // The lesson filled in below is never saved: ending or replacing it drops it on purpose.
+    MessageSeam::setAnswerer([](const MessageRequest &request) {
+        return request.buttons.testFlag(QMessageBox::Discard) ? QMessageBox::Discard : QMessageBox::Ok;
+    });
     m_client = new QUdpSocket;
     QVERIFY(m_client->bind(loopback, 0));
     QVERIFY(start());

@@ -1,11 +1,15 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QtTest>
 
 #include "collectionfixture.h"
 #include "processrun.h"
 #include "scenario/file/scnsrecord.h"
+#include "scenario/scnseditor.h"
+#include "scenario/scnsmodelclass.h"
 #include "scenario/slotbuilder.h"
+#include "scenario/slotrecordcache.h"
 #include "scenario/slotrecords.h"
 #include "scnsvalues.h"
 #include "store/collectionstore.h"
@@ -44,7 +48,9 @@ private slots:
     void unknownTypeGivesNothing();
     void questionKeepsItsOwnText();
     void renamedPlaceholderKeepsItsName();
-    void slotsWithoutRecordsAreNamed();
+    void slotsAsRecords();
+    void cacheFollowsTheSlots_data();
+    void cacheFollowsTheSlots();
     void pickleWrittenFileComesBackWhole();
 
 private:
@@ -257,20 +263,123 @@ void TestSlotRecords::renamedPlaceholderKeepsItsName()
     QCOMPARE(ScnsStream::encode(*back), ScnsStream::encode(collectionRecord("U9", 1, "V1", "Свой")));
 }
 
-void TestSlotRecords::slotsWithoutRecordsAreNamed()
+// Every slot that plays is saved: a title read from a text file as the text it shows. Only an
+// HTML material has no record in a file; it is named, and the recovery copy keeps it anyway.
+void TestSlotRecords::slotsAsRecords()
 {
     QStandardItemModel model;
     model.appendRow(SlotBuilder::titleSlot(QStringLiteral("Титр"), QStringLiteral("t")).release());
     SlotBuilder::TextFile note;
-    note.text = QStringLiteral("текст");
-    model.appendRow(SlotBuilder::textFileSlot(m_dir.filePath(QStringLiteral("note.txt")), note).release());
-    auto html = std::make_unique<QStandardItem>(QStringLiteral("Страница"));
-    html->setData(1, Role::FOU);
-    html->setData(7, Role::MType);
+    note.text = QString::fromUtf8("текст\nв две строки");
+    const QString notePath = m_dir.filePath(QStringLiteral("note.txt"));
+    model.appendRow(SlotBuilder::textFileSlot(notePath, note).release());
+    SlotBuilder::TextFile gone;
+    gone.error = SlotBuilder::TextFile::Error::Missing;
+    const QString gonePath = m_dir.filePath(QStringLiteral("gone.txt"));
+    model.appendRow(SlotBuilder::textFileSlot(gonePath, gone).release());
+    const QString page = m_dir.filePath(QStringLiteral("page.html"));
+    QVERIFY(writeFixtureFile(page, "<html><head><title>Страница</title></head><body>x</body></html>"));
+    std::unique_ptr<QStandardItem> html = SlotBuilder::htmlSlot(page);
+    QVERIFY(html);
+    html->setText(QString::fromUtf8("Моя страница"));
     model.appendRow(html.release());
+
     const SlotRecords::Saved saved = SlotRecords::recordsOf(&model);
-    QCOMPARE(int(saved.records.size()), 1);
-    QCOMPARE(saved.lost, (QStringList{QStringLiteral("note"), QString::fromUtf8("Страница")}));
+    const List expected{Value(List{Value(2), text("t"), text("Титр")}),
+                        Value(List{Value(2), Value(notePath), text("текст\nв две строки")}),
+                        Value(List{Value(2), Value(gonePath), text("gone")})};
+    QCOMPARE(ScnsStream::encode(Value(saved.records)), ScnsStream::encode(Value(expected)));
+    QCOMPARE(saved.lost, QStringList{QString::fromUtf8("Моя страница")});
+
+    // The copy holds the page as well and gives it back under the name it had.
+    const List kept = SlotRecords::recoveryRecordsOf(&model);
+    QCOMPARE(int(kept.size()), 4);
+    SlotRecords::Rebuilt back = SlotRecords::rebuildRecovered(kept[3], QString(), m_store, m_installed);
+    QVERIFY(back.slot);
+    QCOMPARE(back.slot->text(), QString::fromUtf8("Моя страница"));
+    QCOMPARE(back.slot->data(Role::MType).toInt(), 7);
+    QCOMPARE(back.slot->data(Role::UIN).toString(), page);
+    // An ordinary scenario file that holds such a record gives nothing for it.
+    QVERIFY(!rebuild(kept[3]).slot);
+}
+
+void TestSlotRecords::cacheFollowsTheSlots_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("renamed through the history") << "replace";
+    QTest::newRow("a role set on the slot") << "set";
+    QTest::newRow("removed") << "remove";
+    QTest::newRow("moved") << "move";
+    QTest::newRow("undone and redone") << "undo";
+    QTest::newRow("all gone, others added") << "afresh";
+}
+
+// The records kept between copies are always the ones the slots give now, also when a slot's
+// item is deleted and a new slot's item is made at the same address.
+void TestSlotRecords::cacheFollowsTheSlots()
+{
+    QFETCH(QString, change);
+    ScnsEditor editor;
+    ScnsModelClass *model = editor.model();
+    SlotRecordCache cache(model);
+    auto add = [&editor, model](std::vector<std::unique_ptr<QStandardItem>> added) {
+        auto operation = editor.begin();
+        editor.insertSlots(model->rowCount(), std::move(added), QStringLiteral("add"));
+    };
+    std::vector<std::unique_ptr<QStandardItem>> first;
+    for (const char *name : {"a", "b", "c"})
+        first.push_back(SlotBuilder::titleSlot(QString::fromLatin1(name), QString::fromLatin1(name)));
+    add(std::move(first));
+    QCOMPARE(ScnsStream::encode(Value(cache.recoveryRecords())),
+             ScnsStream::encode(Value(SlotRecords::recoveryRecordsOf(model))));
+    const QStandardItem *gone = model->item(0);
+    if (change == QLatin1String("replace")) {
+        std::unique_ptr<QStandardItem> renamed(model->item(0)->clone());
+        renamed->setText(QStringLiteral("A"));
+        auto operation = editor.begin();
+        editor.replaceSlot(0, std::move(renamed), QStringLiteral("rename"));
+    } else if (change == QLatin1String("set")) {
+        model->item(2)->setText(QStringLiteral("C"));
+    } else if (change == QLatin1String("remove")) {
+        {
+            auto operation = editor.begin();
+            editor.removeSlots({0}, QStringLiteral("remove"));
+        }
+        // The step that holds the removed slot goes, and the slot with it.
+        editor.history()->clear();
+    } else if (change == QLatin1String("move")) {
+        auto operation = editor.begin();
+        editor.moveSlots({0}, 3);
+    } else if (change == QLatin1String("undo")) {
+        std::vector<std::unique_ptr<QStandardItem>> more;
+        more.push_back(SlotBuilder::titleSlot(QStringLiteral("d"), QStringLiteral("d")));
+        add(std::move(more));
+        editor.undo();
+        QCOMPARE(int(cache.recoveryRecords().size()), 3);
+        editor.redo();
+    } else {
+        editor.startAfresh();
+    }
+    // A new slot, made where a deleted one was when this allocator does so.
+    const bool deleted = change == QLatin1String("replace") || change == QLatin1String("remove") ||
+                         change == QLatin1String("afresh");
+    std::vector<std::unique_ptr<QStandardItem>> made;
+    std::vector<std::unique_ptr<QStandardItem>> there;
+    for (int i = 0; deleted && i < 100000 && there.empty(); ++i) {
+        auto item = SlotBuilder::titleSlot(QStringLiteral("new"), QStringLiteral("new"));
+        if (item.get() == gone)
+            there.push_back(std::move(item));
+        else
+            made.push_back(std::move(item));
+    }
+    const bool reused = !there.empty();
+    if (!reused)
+        there.push_back(SlotBuilder::titleSlot(QStringLiteral("new"), QStringLiteral("new")));
+    add(std::move(there));
+    QCOMPARE(ScnsStream::encode(Value(cache.recoveryRecords())),
+             ScnsStream::encode(Value(SlotRecords::recoveryRecordsOf(model))));
+    if (deleted && !reused)
+        QSKIP("this allocator never gave a deleted slot's place to a new one");
 }
 
 // A scenario python3's pickle wrote, opened and saved here, is the same file byte for byte. (Pickle

@@ -10,3 +10,12 @@ loventa_add_test(tst_scenariopacking SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_scena
 loventa_add_test(tst_scenarioplay SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_scenarioplay.cpp LIBS loventa_scenariowindow)
 add_dependencies(tst_scenarioplay loventa_data)
 loventa_add_test(tst_filedialogs SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_filedialogs.cpp LIBS loventa_scenariowindow)
+loventa_add_test(tst_unsavedchanges SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_unsavedchanges.cpp LIBS loventa_scenariowindow)
+loventa_add_test(tst_recovery SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_recovery.cpp LIBS loventa_scenariowindow)
+# The program killed at random moments while it edits, for the start after it.
+add_executable(recoverydriver ${CMAKE_CURRENT_LIST_DIR}/recoverydriver.cpp ${CMAKE_CURRENT_LIST_DIR}/recoveryedits.h)
+target_link_libraries(recoverydriver PRIVATE loventa_options loventa_shell)
+loventa_add_test(tst_recoverystart SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_recoverystart.cpp LIBS loventa_scenariowindow)
+target_compile_definitions(tst_recoverystart PRIVATE RECOVERY_DRIVER="$<TARGET_FILE:recoverydriver>")
+target_include_directories(tst_recoverystart PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+add_dependencies(tst_recoverystart recoverydriver)

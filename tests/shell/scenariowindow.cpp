@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QDragEnterEvent>
+#include <QFile>
 #include <QLabel>
 #include <QSettings>
 #include <QToolButton>
@@ -13,6 +14,7 @@
 #include "mediafixture.h"
 #include "scenario/durationprobe.h"
 #include "scenario/qscnslistviewclass.h"
+#include "scenario/scenariodocument.h"
 #include "scenario/scnseditor.h"
 #include "scenario/scnsmodelclass.h"
 #include "scenario/scnspane.h"
@@ -51,6 +53,8 @@ bool ScenarioWindow::start()
             return false;
         }
     }
+    // Recovery copies and the trash live with the fixture.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
     reset();
     m_app = std::make_unique<LoventaApp>(nullptr, m_dir.path());
     if (m_app->start({}) != std::nullopt || !waitUntilLoaded(ui()->collections()))
@@ -77,7 +81,7 @@ void ScenarioWindow::reset()
     });
     if (!m_app)
         return;
-    pane()->newScenario();
+    pane()->resetScenario();
     pane()->setPresenter({});
     for (const char *name : {"tbPlayScns", "tbPlayScns_2"})
         child<QAbstractButton>(name)->setChecked(false);
@@ -111,6 +115,11 @@ ScnsModelClass *ScenarioWindow::model() const
     return ui()->ScnsModel;
 }
 
+QString ScenarioWindow::dataHome() const
+{
+    return m_dir.filePath(QStringLiteral("data"));
+}
+
 QString ScenarioWindow::file(const QString &name) const
 {
     return m_dir.filePath(QStringLiteral("media/") + name);
@@ -126,8 +135,18 @@ void ScenarioWindow::fill(const QStringList &names)
         pane()->editor()->insertSlots(model()->rowCount(), std::move(slots_), QStringLiteral("fill"));
     }
     pane()->editor()->history()->clear();
-    pane()->setScenarioName(QString::fromUtf8("урок"));
+    pane()->document()->setFileName(m_dir.filePath(QString::fromUtf8("урок.scns")));
+    pane()->document()->markSaved();
     view()->doItemsLayout();
+}
+
+void ScenarioWindow::append(const QString &name)
+{
+    std::vector<std::unique_ptr<QStandardItem>> added;
+    added.push_back(SlotBuilder::titleSlot(name, name));
+    auto operation = pane()->editor()->begin();
+    if (operation)
+        pane()->editor()->insertSlots(model()->rowCount(), std::move(added), QStringLiteral("add"));
 }
 
 QStringList ScenarioWindow::names() const

@@ -42,8 +42,13 @@ public:
 
     // A file of the fixture folder (made or not).
     QString file(const QString &name) const;
-    // Typed titles named so, as a scenario of that many slots; the scenario is then unmodified.
+    // The user's data folder the window uses: recovery copies and the desktop's trash.
+    QString dataHome() const;
+    // Typed titles named so, as a scenario of that many slots belonging to the file урок.scns
+    // (never written); the scenario is then unmodified.
     void fill(const QStringList &names);
+    // Appends a typed title as the teacher would: one step of the history.
+    void append(const QString &name);
     QStringList names() const;
     QString title() const;
     QString hiddenLabel() const;

@@ -13,6 +13,7 @@
 #include "library/sections.h"
 #include "scenario/file/scnsstream.h"
 #include "scenario/qscnslistviewclass.h"
+#include "scenario/scenariodocument.h"
 #include "scenario/scnseditor.h"
 #include "scenario/scnsmodelclass.h"
 #include "scenario/scnspane.h"
@@ -69,7 +70,7 @@ private slots:
     void slotsAFileCannotHold();
     void emptyScenarioIsNotSaved();
     void droppedScenarioOpens();
-    void reloadDropsChanges();
+    void reloadReadsTheFileAgain();
     void placeholderIsNeverPresented();
     void cardsKeepTheirPicturesWhenReopened_data();
     void cardsKeepTheirPicturesWhenReopened();
@@ -127,7 +128,7 @@ void TestScenarioFile::openAndSaveKeepEveryByte()
     QVERIFY(m_window.ui()->openScn(path));
     QCOMPARE(m_window.model()->rowCount(), 9);
     QCOMPARE(m_window.names().first(), QString::fromUtf8("Кошка и собака"));
-    QCOMPARE(m_window.ui()->scnFileName, path);
+    QCOMPARE(m_window.ui()->scnFileName(), path);
     QVERIFY(!m_window.pane()->editor()->history()->canUndo());
     // One box for the collection this machine lacks, one listing the slots whose files are gone
     // (the pipe counts as gone; the placeholder is not listed again).
@@ -194,7 +195,7 @@ void TestScenarioFile::saveAsAsksForAName()
     QFETCH(QString, saved);
     QSettings().remove(SettingsKey::lastSaveDir);
     m_window.fill({QStringLiteral("a"), QStringLiteral("b")});
-    m_window.pane()->markModified();
+    m_window.ui()->document()->markUnsaved();
     m_window.chosenFiles = QStringList{fixture(chosen)};
     const QString path = fixture(saved);
     QFile::remove(path);
@@ -220,10 +221,10 @@ void TestScenarioFile::saveAsAsksForAName()
 void TestScenarioFile::cancelledDialogKeepsTheName()
 {
     m_window.fill({QStringLiteral("a")});
-    m_window.ui()->scnFileName = fixture(QStringLiteral("kept.scns"));
+    m_window.ui()->document()->setFileName(fixture(QStringLiteral("kept.scns")));
     QCOMPARE(m_window.ui()->saveAsScn(), std::nullopt);
     QVERIFY(!m_window.ui()->openScn());
-    QCOMPARE(m_window.ui()->scnFileName, fixture(QStringLiteral("kept.scns")));
+    QCOMPARE(m_window.ui()->scnFileName(), fixture(QStringLiteral("kept.scns")));
     QCOMPARE(m_window.names(), QStringList{QStringLiteral("a")});
     QVERIFY(m_window.messages.isEmpty());
 }
@@ -233,8 +234,8 @@ void TestScenarioFile::failedWriteKeepsTheMark()
     QSettings().setValue(SettingsKey::lastSaveDir, QStringLiteral("/before"));
     writeFixtureFile(fixture(QStringLiteral("plain")), "x");
     m_window.fill({QStringLiteral("a")});
-    m_window.ui()->scnFileName = fixture(QStringLiteral("old.scns"));
-    m_window.pane()->markModified();
+    m_window.ui()->document()->setFileName(fixture(QStringLiteral("old.scns")));
+    m_window.ui()->document()->markUnsaved();
     m_window.chosenFiles = QStringList{fixture(QStringLiteral("plain/new.scns"))};
     QCOMPARE(m_window.ui()->saveAsScn(), std::nullopt);
     QCOMPARE(m_window.messages.size(), 1);
@@ -242,8 +243,8 @@ void TestScenarioFile::failedWriteKeepsTheMark()
     QCOMPARE(m_window.messages.first().title, QString::fromUtf8("Внимание ошибка!"));
     QCOMPARE(m_window.messages.first().text,
              QString::fromUtf8("Ошибка сохранения сценария! Попробуйте ещё раз."));
-    QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий: урок*"));
-    QCOMPARE(m_window.ui()->scnFileName, fixture(QStringLiteral("old.scns")));
+    QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий: old*"));
+    QCOMPARE(m_window.ui()->scnFileName(), fixture(QStringLiteral("old.scns")));
     QCOMPARE(QSettings().value(SettingsKey::lastSaveDir).toString(), QStringLiteral("/before"));
 }
 
@@ -285,13 +286,20 @@ void TestScenarioFile::unreadableFileChangesNothing()
     else if (!bytes.isEmpty())
         writeFixtureFile(path, bytes);
     m_window.fill({QStringLiteral("a"), QStringLiteral("b")});
-    m_window.ui()->scnFileName = fixture(QStringLiteral("old.scns"));
-    m_window.pane()->markModified();
+    m_window.ui()->document()->setFileName(fixture(QStringLiteral("old.scns")));
+    m_window.ui()->document()->markUnsaved();
+    // The changes may go; the file still cannot take their place.
+    MessageSeam::setAnswerer([this](const MessageRequest &request) {
+        if (request.buttons.testFlag(QMessageBox::Discard))
+            return QMessageBox::Discard;
+        m_window.messages << request;
+        return QMessageBox::Ok;
+    });
 
     QVERIFY(!m_window.ui()->openScn(path));
     QCOMPARE(m_window.names(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
-    QCOMPARE(m_window.ui()->scnFileName, fixture(QStringLiteral("old.scns")));
-    QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий: урок*"));
+    QCOMPARE(m_window.ui()->scnFileName(), fixture(QStringLiteral("old.scns")));
+    QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий: old*"));
     QCOMPARE(m_window.messages.size(), 1);
     QCOMPARE(m_window.messages.first().title, QString::fromUtf8("Внимание ошибка!"));
     QVERIFY2(m_window.messages.first().text.contains(path), qPrintable(m_window.messages.first().text));
@@ -301,11 +309,11 @@ void TestScenarioFile::unreadableFileChangesNothing()
 void TestScenarioFile::missingFile()
 {
     m_window.fill({QStringLiteral("a")});
-    m_window.ui()->scnFileName = fixture(QStringLiteral("old.scns"));
+    m_window.ui()->document()->setFileName(fixture(QStringLiteral("old.scns")));
     const QString path = fixture(QStringLiteral("gone.scns"));
     QVERIFY(!m_window.ui()->openScn(path));
     QCOMPARE(m_window.names(), QStringList{QStringLiteral("a")});
-    QCOMPARE(m_window.ui()->scnFileName, QString());
+    QCOMPARE(m_window.ui()->scnFileName(), QString());
     QCOMPARE(m_window.messages.size(), 1);
     QCOMPARE(m_window.messages.first().text,
              QString::fromUtf8("Открываемый сценарий: \n") + path + QString::fromUtf8("\n не существует"));
@@ -319,17 +327,21 @@ void TestScenarioFile::slotsAFileCannotHold_data()
     QTest::newRow("cancelled") << QMessageBox::Cancel << false;
 }
 
-// A title read from a text file cannot be stored: the teacher is told before anything is written,
-// and never that the scenario was saved whole.
+// An HTML material cannot be stored: the teacher is told which and why before anything is
+// written, and never that the scenario was saved whole. A title read from a text file is stored
+// as the text it shows.
 void TestScenarioFile::slotsAFileCannotHold()
 {
     QFETCH(QMessageBox::StandardButton, answer);
     QFETCH(bool, written);
     writeFixtureFile(fixture(QStringLiteral("note.txt")), "text");
+    writeFixtureFile(fixture(QStringLiteral("page.html")),
+                     "<html><head><title>Страница</title></head><body>x</body></html>");
     m_window.fill({QStringLiteral("a")});
-    m_window.ui()->addItem(fixture(QStringLiteral("note.txt")));
+    m_window.pane()->dialogs()->addFiles(
+        {fixture(QStringLiteral("note.txt")), fixture(QStringLiteral("page.html"))});
     QTRY_VERIFY(!m_window.pane()->busy());
-    QCOMPARE(m_window.model()->rowCount(), 2);
+    QCOMPARE(m_window.model()->rowCount(), 3);
     MessageSeam::setAnswerer([this, answer](const MessageRequest &request) {
         m_window.messages << request;
         return request.buttons.testFlag(answer) ? answer : QMessageBox::Ok;
@@ -340,10 +352,18 @@ void TestScenarioFile::slotsAFileCannotHold()
     QCOMPARE(m_window.ui()->saveAsScn().has_value(), written);
     QCOMPARE(QFileInfo::exists(path), written);
     QCOMPARE(m_window.messages.size(), 1);
-    QVERIFY(m_window.messages.first().text.contains(QStringLiteral("\nnote\n")));
+    QCOMPARE(m_window.messages.first().text,
+             QString::fromUtf8("HTML-материалы не сохраняются в файле сценария: в нём нет записи, которая "
+                               "могла бы их хранить. Не будут сохранены: «Страница».\n\nСохранить сценарий "
+                               "без них?"));
+    QCOMPARE(m_window.messages.first().defaultButton, QMessageBox::Cancel);
+    QCOMPARE(m_window.title().endsWith(QLatin1Char('*')), !written);
     if (written) {
         const ScnsStream::ReadResult read = ScnsStream::readFile(path);
-        QCOMPARE(int(read.value.list().size()), 1);
+        QCOMPARE(ScnsStream::encode(read.value),
+                 ScnsStream::encode(Value(
+                     List{Value(List{Value(2), text("a"), text("a")}),
+                          Value(List{Value(2), Value(fixture(QStringLiteral("note.txt"))), text("text")})})));
     }
 }
 
@@ -364,25 +384,28 @@ void TestScenarioFile::droppedScenarioOpens()
     m_window.fill({QStringLiteral("a")});
     m_window.ui()->addItem(path);
     QTRY_COMPARE(m_window.names(), QStringList{QString::fromUtf8("Титр")});
-    QCOMPARE(m_window.ui()->scnFileName, path);
+    QCOMPARE(m_window.ui()->scnFileName(), path);
     QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий: dropped"));
 }
 
-void TestScenarioFile::reloadDropsChanges()
+void TestScenarioFile::reloadReadsTheFileAgain()
 {
     const QString path = fixture(QStringLiteral("reload.scns"));
     QVERIFY(ScnsStream::writeFile(path, Value(List{Value(List{Value(2), text("t"), text("Титр")})})).ok());
     QVERIFY(m_window.ui()->openScn(path));
-    m_window.fill({QStringLiteral("added")});
+    QVERIFY(ScnsStream::writeFile(path, Value(List{Value(List{Value(2), text("t"), text("Другой")})})).ok());
     m_window.child<QAbstractButton>("tbReloadScns")->click();
-    QCOMPARE(m_window.names(), QStringList{QString::fromUtf8("Титр")});
-    // Without a file the button does nothing.
-    m_window.pane()->newScenario();
+    QCOMPARE(m_window.names(), QStringList{QString::fromUtf8("Другой")});
+    QVERIFY(m_window.messages.isEmpty());
+    // Without a file the button does nothing and asks nothing.
+    m_window.pane()->resetScenario();
     m_window.fill({QStringLiteral("a")});
-    m_window.ui()->scnFileName.clear();
+    m_window.ui()->document()->setFileName(QString());
+    m_window.ui()->document()->markUnsaved();
     m_window.child<QAbstractButton>("tbReloadScns")->click();
     QCOMPARE(m_window.names(), QStringList{QStringLiteral("a")});
     QVERIFY(m_window.fileRequests.isEmpty());
+    QVERIFY(m_window.messages.isEmpty());
 }
 
 void TestScenarioFile::placeholderIsNeverPresented()

@@ -13,6 +13,7 @@
 #include "library/librarypane.h"
 #include "library/sections.h"
 #include "scenario/qscnslistviewclass.h"
+#include "scenario/scenariodocument.h"
 #include "scenario/scnseditor.h"
 #include "scenario/scnsmodelclass.h"
 #include "scenario/scnspane.h"
@@ -520,22 +521,27 @@ void TestScenarioList::undoRedo()
 void TestScenarioList::newAndClear()
 {
     m_window.fill(words("s1 s2 s3"));
-    m_window.ui()->scnFileName = QStringLiteral("/lessons/урок.scns");
+    m_window.ui()->document()->setFileName(QStringLiteral("/lessons/урок.scns"));
     m_window.select({1});
     m_window.view()->hideActScript();
     m_window.child<QAction>("clearScnsAction")->trigger();
     QCOMPARE(m_window.model()->rowCount(), 0);
-    QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий: урок"));
+    // An emptied list differs from the file.
+    QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий: урок*"));
     QCOMPARE(m_window.hiddenLabel(), QString());
-    QCOMPARE(m_window.ui()->scnFileName, QStringLiteral("/lessons/урок.scns"));
-    // A cleared scenario can still be had back.
+    QCOMPARE(m_window.ui()->scnFileName(), QStringLiteral("/lessons/урок.scns"));
+    // A cleared scenario can still be had back, and then it is the file's again.
     m_window.pane()->undoAction()->trigger();
     QCOMPARE(m_window.names(), words("s1 s2 s3"));
+    QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий: урок"));
+    m_window.pane()->redoAction()->trigger();
+    QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий: урок*"));
+    m_window.pane()->undoAction()->trigger();
 
     m_window.child<QAction>("actionNew")->trigger();
     QCOMPARE(m_window.model()->rowCount(), 0);
     QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий:"));
-    QCOMPARE(m_window.ui()->scnFileName, QString());
+    QCOMPARE(m_window.ui()->scnFileName(), QString());
     // A new scenario starts a history of its own.
     QVERIFY(!m_window.pane()->undoAction()->isEnabled());
     QVERIFY(!m_window.pane()->editor()->history()->canUndo());

@@ -5,8 +5,11 @@
 #include <QtTest>
 
 #include "collectionfixture.h"
+#include "scenario/durationprobe.h"
 #include "scenario/file/scnsstream.h"
 #include "scenario/filecopyprogress.h"
+#include "scenario/scenariodocument.h"
+#include "scenario/scnseditor.h"
 #include "scenario/scnsmodelclass.h"
 #include "scenario/scnspacking.h"
 #include "scenario/scnspane.h"
@@ -18,6 +21,33 @@ Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 using Value = ScnsValue;
 using List = ScnsValue::List;
+
+namespace {
+
+// Hands every window that is shown to its function.
+class CloseOnShow : public QObject
+{
+public:
+    explicit CloseOnShow(std::function<void(QWidget *)> shown)
+        : m_shown(std::move(shown))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~CloseOnShow() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            m_shown(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    std::function<void(QWidget *)> m_shown;
+};
+
+} // namespace
 
 class TestScenarioPacking : public QObject
 {
@@ -31,6 +61,12 @@ private slots:
     void noKeepsUnsavedChanges();
     void filesInTheMediaFolder_data();
     void filesInTheMediaFolder();
+    void repackAfterFilmsMoved();
+    void emptyScenarioIsRefused();
+    void collectionsStayReferences_data();
+    void collectionsStayReferences();
+    void closingTheCopyWindowCancels_data();
+    void closingTheCopyWindowCancels();
     void noPackageName();
     void progressOfOneMebibyte();
     void progressWindow();
@@ -93,12 +129,10 @@ void TestScenarioPacking::packAndOpen()
     QCOMPARE(progress.size(), 2);
     QCOMPARE(progress.last().first().toInt(), 100);
     QCOMPARE(m_window.messages.size(), 1);
-    QString shown = folder;
-    shown.replace(QLatin1Char('/'), QLatin1Char('\\'));
     QCOMPARE(m_window.messages.first().text, QString::fromUtf8("Сценарий успешно упакован в папку: <br><b>") +
-                                                 shown +
+                                                 folder +
                                                  QString::fromUtf8("</b><br> Открыть упакованную версию?"));
-    QCOMPARE(m_window.ui()->scnFileName, folder + QString::fromUtf8("/урок.scns"));
+    QCOMPARE(m_window.ui()->scnFileName(), folder + QString::fromUtf8("/урок.scns"));
     QCOMPARE(m_window.model()->item(0)->data(Role::UIN).toString(), folder + QStringLiteral("/Data/one.mp4"));
     QCOMPARE(m_window.model()->item(0)->data(Role::available).toInt(), 0);
     QCOMPARE(m_window.model()->item(1)->data(Role::UIN).toString(), folder + QStringLiteral("/Data/p.png"));
@@ -115,13 +149,12 @@ void TestScenarioPacking::noKeepsUnsavedChanges()
     QVERIFY(m_window.messages.first().text.startsWith(
         QString::fromUtf8("Не найдены файлы слотов:\n4. <gone>\n")));
     m_window.messages.clear();
-    m_window.model()->item(2)->setText(QStringLiteral("changed"));
+    m_window.pane()->dialogs()->renameSlotTo(m_window.model()->index(2, 0), QStringLiteral("changed"));
     answerWith(QMessageBox::No);
     m_window.ui()->collectScn();
     QCOMPARE(m_window.messages.size(), 1);
     // The slot whose file is missing is named, as markup cannot misread it.
-    QString folder = m_dir.filePath(QStringLiteral("keep"));
-    folder.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    const QString folder = m_dir.filePath(QStringLiteral("keep"));
     QCOMPARE(m_window.messages.first().text,
              QString::fromUtf8("Сценарий упакован в папку: <br><b>") + folder +
                  QString::fromUtf8("</b><br>Эти слоты не упакованы:<br>&lt;gone&gt; (") +
@@ -129,7 +162,7 @@ void TestScenarioPacking::noKeepsUnsavedChanges()
                  QString::fromUtf8(")<br> Открыть упакованную версию?"));
     QCOMPARE(m_window.names(), (QStringList{QStringLiteral("one"), QStringLiteral("p"),
                                             QStringLiteral("changed"), QStringLiteral("<gone>")}));
-    QCOMPARE(m_window.ui()->scnFileName, path);
+    QCOMPARE(m_window.ui()->scnFileName(), path);
     QVERIFY(m_window.title().endsWith(QLatin1Char('*')));
     QCOMPARE(m_window.model()->item(0)->data(Role::UIN).toString(), m_window.file(QStringLiteral("one.mp4")));
     // The packed copy holds what the window held.
@@ -142,10 +175,13 @@ void TestScenarioPacking::filesInTheMediaFolder_data()
 {
     QTest::addColumn<QMessageBox::StandardButton>("answer");
     QTest::addColumn<bool>("packed");
-    QTest::newRow("cleared") << QMessageBox::Ok << true;
+    QTest::newRow("to the trash") << QMessageBox::Ok << true;
     QTest::newRow("cancelled") << QMessageBox::Cancel << false;
+    QTest::newRow("elsewhere, but no name given") << QMessageBox::Save << false;
 }
 
+// Files packing does not own are never deleted: they go to the trash once the teacher agrees,
+// and the question names them and leans towards leaving them alone.
 void TestScenarioPacking::filesInTheMediaFolder()
 {
     QFETCH(QMessageBox::StandardButton, answer);
@@ -158,16 +194,158 @@ void TestScenarioPacking::filesInTheMediaFolder()
     openLesson(dir.filePath(QStringLiteral("s.scns")));
     answerWith(answer);
     m_window.ui()->collectScn();
-    QCOMPARE(
-        m_window.messages.first().text,
-        QString::fromUtf8("Папка <b>data</b> проекта содержит файлы.<br>Папка будет очищена для упаковки "
-                          "проекта.<br>Если хотите сохранить существующие файлы укажите иное место для "
-                          "упаковки проекта."));
-    QCOMPARE(m_window.messages.first().buttons, QMessageBox::Ok | QMessageBox::Save | QMessageBox::Cancel);
+    const MessageRequest &question = m_window.messages.first();
+    QCOMPARE(question.text,
+             QString::fromUtf8(
+                 "Папка <b>Data</b> проекта содержит файлы, которых нет в сценарии:<br>old.mp4<br><br>"
+                 "Для упаковки проекта они будут перемещены в корзину.<br>Если хотите оставить их "
+                 "на месте, укажите иное место для упаковки проекта."));
+    QCOMPARE(question.buttons, QMessageBox::Ok | QMessageBox::Save | QMessageBox::Cancel);
+    QCOMPARE(question.defaultButton, QMessageBox::Cancel);
+    QCOMPARE(question.buttonTexts.value(QMessageBox::Ok), QString::fromUtf8("Переместить в корзину"));
     QCOMPARE(QFileInfo::exists(stray), !packed);
+    const QString trashed = m_window.dataHome() + QStringLiteral("/Trash/files/old.mp4");
+    QCOMPARE(QFileInfo::exists(trashed), packed);
+    if (packed) {
+        QFile file(trashed);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("old"));
+        QVERIFY(QFile::remove(trashed));
+    }
     QVERIFY(QFileInfo::exists(below));
     QCOMPARE(QFileInfo::exists(dir.filePath(QStringLiteral("s/s.scns"))), packed);
     QCOMPARE(QFileInfo::exists(dir.filePath(QStringLiteral("s/Data/one.mp4"))), packed);
+}
+
+// A lesson packed once, whose films were then moved away, is packed again: the copies in the
+// package stay and serve its slots, only what no slot names goes (to the trash), and the package
+// still plays.
+void TestScenarioPacking::repackAfterFilmsMoved()
+{
+    QTemporaryDir dir;
+    const QString films = dir.filePath(QStringLiteral("films"));
+    QVERIFY(QDir().mkpath(films));
+    QVERIFY(QFile::copy(m_window.file(QStringLiteral("one.mp4")), films + QStringLiteral("/a.mp4")));
+    QVERIFY(QFile::copy(m_window.file(QStringLiteral("p.png")), films + QStringLiteral("/p.png")));
+    const List records{
+        Value(List{Value(1), Value(films + QStringLiteral("/a.mp4")), Value(1), Value(QStringLiteral("a"))}),
+        Value(List{Value(1), Value(films + QStringLiteral("/p.png")), Value(3), Value(QStringLiteral("p"))}),
+    };
+    const QString lesson = dir.filePath(QString::fromUtf8("урок.scns"));
+    QVERIFY(writeFixtureFile(lesson, ScnsStream::encode(Value(records))));
+    QVERIFY(m_window.ui()->openScn(lesson));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window.ui()->scenario()->busy(), 240000);
+    answerWith(QMessageBox::No);
+    m_window.ui()->collectScn();
+    const QString media = dir.filePath(QString::fromUtf8("урок/Data"));
+    QVERIFY(QFileInfo(media + QStringLiteral("/a.mp4")).isFile());
+    QVERIFY(writeFixtureFile(media + QStringLiteral("/notes.mp4"), "not the lesson's"));
+    QVERIFY(QDir().rename(films, dir.filePath(QStringLiteral("moved"))));
+
+    m_window.messages.clear();
+    answerWith(QMessageBox::Open);
+    m_window.ui()->collectScn();
+    QCOMPARE(m_window.messages.size(), 2);
+    QVERIFY2(m_window.messages[0].text.contains(QStringLiteral(":<br>notes.mp4<br><br>")),
+             qPrintable(m_window.messages[0].text));
+    QVERIFY2(m_window.messages[1].text.startsWith(QString::fromUtf8("Сценарий успешно упакован")),
+             qPrintable(m_window.messages[1].text));
+    QCOMPARE(QDir(media).entryList(QDir::Files, QDir::Name),
+             (QStringList{QStringLiteral("a.mp4"), QStringLiteral("p.png")}));
+    QVERIFY(QFileInfo::exists(m_window.dataHome() + QStringLiteral("/Trash/files/notes.mp4")));
+    QVERIFY(QFile::remove(m_window.dataHome() + QStringLiteral("/Trash/files/notes.mp4")));
+
+    const ScnsStream::ReadResult packed =
+        ScnsStream::readFile(dir.filePath(QString::fromUtf8("урок/урок.scns")));
+    QVERIFY(packed.ok());
+    QCOMPARE(packed.value.list()[0].list()[1].text(), QStringLiteral("./Data/a.mp4"));
+    QCOMPARE(packed.value.list()[1].list()[1].text(), QStringLiteral("./Data/p.png"));
+    // The packed scenario is open, and its film is one the media back-end reads.
+    QCOMPARE(m_window.ui()->scnFileName(), dir.filePath(QString::fromUtf8("урок/урок.scns")));
+    QCOMPARE(m_window.model()->item(0)->data(Role::UIN).toString(), media + QStringLiteral("/a.mp4"));
+    QCOMPARE(m_window.model()->item(0)->data(Role::available).toInt(), 0);
+    QCOMPARE(m_window.pane()->editor()->probe()->getDurationMedia(media + QStringLiteral("/a.mp4")),
+             QStringLiteral("0:00:02"));
+}
+
+void TestScenarioPacking::emptyScenarioIsRefused()
+{
+    QTemporaryDir dir;
+    m_window.ui()->document()->setFileName(dir.filePath(QStringLiteral("e.scns")));
+    m_window.ui()->collectScn();
+    QCOMPARE(m_window.messages.size(), 1);
+    QCOMPARE(m_window.messages.first().title, QString::fromUtf8("Внимание ошибка!"));
+    QCOMPARE(m_window.messages.first().text,
+             QString::fromUtf8("Сценарий должен содержать хотя бы один слот"));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("e"))));
+}
+
+void TestScenarioPacking::collectionsStayReferences_data()
+{
+    QTest::addColumn<bool>("withCollection");
+    QTest::newRow("a collection slot") << true;
+    QTest::newRow("none") << false;
+}
+
+void TestScenarioPacking::collectionsStayReferences()
+{
+    QFETCH(bool, withCollection);
+    QTemporaryDir dir;
+    List records{Value(List{Value(2), Value(QStringLiteral("t")), Value(QStringLiteral("title"))})};
+    if (withCollection)
+        records.push_back(Value(List{Value(0), Value(QStringLiteral("U1")), Value(1),
+                                     Value(QStringLiteral("V1")), Value(QStringLiteral("cat"))}));
+    const QString lesson = dir.filePath(QStringLiteral("c.scns"));
+    QVERIFY(writeFixtureFile(lesson, ScnsStream::encode(Value(records))));
+    QVERIFY(m_window.ui()->openScn(lesson));
+    answerWith(QMessageBox::No);
+    m_window.ui()->collectScn();
+    QCOMPARE(m_window.messages.size(), 1);
+    const QString note =
+        QString::fromUtf8("Слоты из коллекций (1) остались ссылками на свои коллекции: на другом "
+                          "компьютере эти коллекции должны быть установлены. Какие из них там не "
+                          "установлены, покажет команда <b>loventa-tool scns check</b>.");
+    QCOMPARE(m_window.messages.first().text.contains(note), withCollection);
+}
+
+void TestScenarioPacking::closingTheCopyWindowCancels_data()
+{
+    QTest::addColumn<int>("closedCopy");
+    QTest::addColumn<QStringList>("copiedBefore");
+    QTest::newRow("the first copy") << 1 << QStringList();
+    QTest::newRow("the second copy") << 2 << QStringList{QStringLiteral("one.mp4")};
+}
+
+// Closing a copy's window stops packing; the teacher is told so, and what stayed where. (The
+// copy under way may have finished before the close was seen: then it is whole, and named.)
+void TestScenarioPacking::closingTheCopyWindowCancels()
+{
+    QFETCH(int, closedCopy);
+    QFETCH(QStringList, copiedBefore);
+    QTemporaryDir dir;
+    openLesson(dir.filePath(QStringLiteral("x.scns")));
+    int shown = 0;
+    CloseOnShow closer([&shown, closedCopy](QWidget *window) {
+        if (qobject_cast<FileCopyProgress *>(window) && ++shown == closedCopy)
+            QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+    });
+    m_window.ui()->collectScn();
+    QCOMPARE(shown, closedCopy);
+    const QStringList left =
+        QDir(dir.filePath(QStringLiteral("x/Data"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &copied : qAsConst(copiedBefore))
+        QVERIFY(left.contains(copied));
+    QVERIFY(left.size() <= closedCopy);
+    QCOMPARE(m_window.messages.size(), 1);
+    QString text = QString::fromUtf8("Упаковка отменена.<br>Сценарий и его файлы остались на своих местах; "
+                                     "упакованный сценарий не записан.");
+    if (!left.isEmpty())
+        text += QString::fromUtf8("<br><br>Файлы, скопированные до отмены, остались в папке <b>") +
+                dir.filePath(QStringLiteral("x/Data")) + QStringLiteral("</b>:<br>") +
+                left.join(QStringLiteral("<br>"));
+    QCOMPARE(m_window.messages.first().text, text);
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("x/x.scns"))));
+    QVERIFY(QFileInfo(m_window.file(QStringLiteral("one.mp4"))).isFile());
 }
 
 void TestScenarioPacking::noPackageName()

@@ -17,6 +17,7 @@
 #include "library/sections.h"
 #include "quiz/addquestionwindow.h"
 #include "scenario/qscnslistviewclass.h"
+#include "scenario/scenariodocument.h"
 #include "scenario/scnseditor.h"
 #include "scenario/scnsmodelclass.h"
 #include "scenario/scnspane.h"
@@ -185,8 +186,9 @@ void TestScenarioSlots::addFile()
     m_window.fill({QStringLiteral("s1")});
     const QString path = m_window.file(file);
     m_window.ui()->addItem(path);
-    // Whatever the file turned out to be, the scenario counts as changed.
-    QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий: урок*"));
+    // The scenario is changed exactly when a slot was added.
+    QCOMPARE(m_window.title(),
+             kind == 0 ? QString::fromUtf8("Сценарий: урок") : QString::fromUtf8("Сценарий: урок*"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 240000);
     if (kind == 0) {
         QCOMPARE(m_window.model()->rowCount(), 1);
@@ -205,6 +207,10 @@ void TestScenarioSlots::addFile()
         QCOMPARE(slot->data(Role::loadedTxt).toString(), QString::fromUtf8("Текст\nтитра"));
         QVERIFY(!slot->data(Role::FOU).isValid());
     }
+    // A page says on its card, from the start, that the scenario file will not hold it.
+    QCOMPARE(slot->toolTip(), kind == Kind::Html
+                                  ? QString::fromUtf8("HTML-материал не сохраняется в файле сценария")
+                                  : QString());
     if (available == 1)
         QCOMPARE(slot->statusTip(), QStringLiteral("x ") + path + QString::fromUtf8(" (не доступен)"));
     QVERIFY(m_window.messages.isEmpty());
@@ -347,7 +353,7 @@ void TestScenarioSlots::editSlot()
         m_window.fill({QStringLiteral("s1")});
         m_window.ui()->addItem(m_window.file(before));
         QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 240000);
-        m_window.pane()->setScenarioName(QString::fromUtf8("урок"));
+        m_window.pane()->document()->markSaved();
     }
     const int kept = m_window.pane()->editor()->history()->index();
     for (const QString &file : chosen)

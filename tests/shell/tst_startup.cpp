@@ -404,7 +404,7 @@ void TestStartup::commandLineOpensScenario()
         ScnsValue::List{ScnsValue(2), ScnsValue(QStringLiteral("t")), ScnsValue(QStringLiteral("Титр"))});
     QVERIFY(ScnsStream::writeFile(path, ScnsValue(ScnsValue::List{title})).ok());
     QCOMPARE(start({path}), std::nullopt);
-    QCOMPARE(m_app->ui()->scnFileName, path);
+    QCOMPARE(m_app->ui()->scnFileName(), path);
     QCOMPARE(m_app->ui()->ScnsModel->rowCount(), 1);
     QCOMPARE(m_app->mainWindow()->findChild<QDockWidget *>(QStringLiteral("scenseDockWidget"))->windowTitle(),
              QString::fromUtf8("Сценарий: урок"));
