@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -16,6 +18,7 @@
 #include "scenario/scnseditor.h"
 #include "scenario/scnsmodelclass.h"
 #include "scenario/scnspane.h"
+#include "scenario/scnsrules.h"
 #include "scenario/slotrecords.h"
 #include "store/settingskeys.h"
 
@@ -99,8 +102,12 @@ MessageRequest ScnsFiles::fileBox(QMessageBox::Icon icon, const QString &title, 
 
 QString ScnsFiles::lastSaveDir() const
 {
-    return m_settings ? m_settings->value(SettingsKey::lastSaveDir, m_context.application_path).toString()
-                      : m_context.application_path;
+    const QString remembered =
+        m_settings ? m_settings->value(SettingsKey::lastSaveDir).toString() : QString();
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    return ScnsRules::dialogFolder(remembered, m_context.application_path, documents);
 }
 
 bool ScnsFiles::mayDiscardChanges()

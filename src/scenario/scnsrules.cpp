@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
+
 namespace ScnsRules {
 
 QList<int> removalOrder(QList<int> rows)
@@ -132,6 +134,14 @@ QString titleIdentifier(const std::function<quint32(quint32)> &below, int count)
     for (int i = 0; i < count; ++i)
         identifier.append(QLatin1Char(alphabet[int(below(quint32(alphabet.size())))]));
     return identifier;
+}
+
+QString dialogFolder(const QString &remembered, const QString &programFolder, const QString &documents)
+{
+    if (!remembered.isEmpty())
+        return remembered;
+    const QFileInfo program(programFolder);
+    return program.isDir() && program.isWritable() ? programFolder : documents;
 }
 
 } // namespace ScnsRules

@@ -38,6 +38,10 @@ struct Step
 };
 Step step(int current, int rowCount, int direction, const std::function<bool(int)> &skip);
 
+// The folder the open and save dialogs start in: the one remembered, else the program's folder
+// while a teacher can write there, else documents (an installed program's folder is read-only).
+QString dialogFolder(const QString &remembered, const QString &programFolder, const QString &documents);
+
 // The next and previous buttons: next is enabled unless the current row is the last one,
 // previous unless it is the first one (row -1, no current slot, enables both).
 bool nextEnabled(int current, int rowCount);

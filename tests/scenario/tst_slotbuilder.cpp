@@ -32,6 +32,8 @@ private slots:
     void missingFile();
     void pictureIcon();
     void titleIdentifier();
+    void dialogFolder_data();
+    void dialogFolder();
     void titleCut_data();
     void titleCut();
 };
@@ -206,6 +208,35 @@ void TestSlotBuilder::titleIdentifier()
     QCOMPARE(first.size(), 25);
     QVERIFY(QRegularExpression(QStringLiteral("^[a-z0-9]{25}$")).match(first).hasMatch());
     QVERIFY(first != second);
+}
+
+// The open and save dialogs start where a teacher can save: never in an installed program's
+// read-only folder.
+void TestSlotBuilder::dialogFolder_data()
+{
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QString>("programFolder");
+    QTest::addColumn<QString>("expected");
+
+    static QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("file"));
+    writeFixtureFile(file, "x");
+    const QString documents = QStringLiteral("/home/teacher/Documents");
+    QTest::newRow("the folder last saved in")
+        << dir.path() << dir.path() + QStringLiteral("/x") << dir.path();
+    QTest::newRow("the program's folder, writable") << QString() << dir.path() << dir.path();
+    QTest::newRow("the program's folder missing") << QString() << file + QStringLiteral("/sub") << documents;
+    QTest::newRow("a file, not a folder") << QString() << file << documents;
+}
+
+void TestSlotBuilder::dialogFolder()
+{
+    QFETCH(QString, remembered);
+    QFETCH(QString, programFolder);
+    QFETCH(QString, expected);
+    QCOMPARE(ScnsRules::dialogFolder(remembered, programFolder, QStringLiteral("/home/teacher/Documents")),
+             expected);
 }
 
 void TestSlotBuilder::titleCut_data()
