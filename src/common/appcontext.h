@@ -11,8 +11,9 @@
 class ScreenProvider;
 
 // What every part of the program shares from start-up to exit: where the program lies, which
-// collections were found and which database was read last, the fonts, and the services that tests
-// replace (the screens, the random numbers, the temporary folder, the remote-control port).
+// collections were found, the fonts, and the services that tests replace (the screens, the random
+// numbers, the temporary folder, the remote-control port). The collection open in the library is
+// the browser's to say (CollectionBrowser::openCollection).
 struct AppContext
 {
     // The folder of the program's data files: beside the executable where it was built, the
@@ -21,7 +22,6 @@ struct AppContext
     // Collections installed for every user, searched beside the registered ones; empty when none.
     QString sharedCollections;
     QString ProdVer = QStringLiteral(LOVENTA_VERSION);
-    QString ProductUrl;
     // Collection UIN -> (name, database path).
     QMap<QString, QPair<QString, QString>> ProdDict;
     AppFonts fonts;
@@ -31,8 +31,9 @@ struct AppContext
     // Answer orders and generated identifiers draw from here; tests seed it.
     QRandomGenerator random = QRandomGenerator::securelySeeded();
     TempFiles temp;
-    // The remote control listens on this loopback port.
-    quint16 remotePort = 5005;
+    // The loopback port the remote control listens on, 0 for any free one. Start-up sets the
+    // usual one or what LOVENTA_REMOTE_PORT chooses; a test may choose another before start.
+    quint16 remotePort = 0;
 
     // The data file's full path beside the executable.
     QString dataFile(const QString &name) const { return application_path + QLatin1Char('/') + name; }

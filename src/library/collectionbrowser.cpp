@@ -19,6 +19,7 @@
 #include "common/messageseam.h"
 #include "library/collectionheading.h"
 #include "library/librarypane.h"
+#include "store/collectionkey.h"
 #include "store/collectionreader.h"
 #include "store/collectionstore.h"
 #include "store/htmlmaterial.h"
@@ -28,11 +29,6 @@
 #include "store/settingskeys.h"
 
 namespace {
-
-QString slashes(QString path)
-{
-    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
 
 void report(const StoreStatus &status)
 {
@@ -142,10 +138,8 @@ bool CollectionBrowser::load(const QStringList &paths)
     for (const QString &path : paths) {
         if (path.isEmpty() || !QFileInfo(path).isFile())
             continue;
-        m_store.initDB(path);
-        m_context.ProductUrl = slashes(path);
-        const StoreResult<ProductRow> product =
-            loadProducts(m_store.db(m_context.ProductUrl), collections, m_context.ProductUrl);
+        const QString key = collectionKey(path);
+        const StoreResult<ProductRow> product = loadProducts(m_store.db(key), collections, key);
         if (!product.ok()) {
             report(product.status);
             continue;
@@ -155,7 +149,7 @@ bool CollectionBrowser::load(const QStringList &paths)
             seenSeries.insert(row.Series);
             seriesModel->appendRow(seriesItem(row.Series));
         }
-        m_context.ProdDict.insert(row.Uin, qMakePair(row.Name, m_context.ProductUrl));
+        m_context.ProdDict.insert(row.Uin, qMakePair(row.Name, key));
         m_runFilter();
     }
 
@@ -198,10 +192,8 @@ void CollectionBrowser::loadProduct(const QModelIndex &index)
     const QStandardItem *collection = collections->itemFromIndex(index);
     if (!collection)
         return;
-    m_openUrl = slashes(collection->data(Role::ProductUrl).toString());
+    m_openUrl = collectionKey(collection->data(Role::ProductUrl).toString());
     m_openName = collection->text();
-    m_store.initDB(m_openUrl);
-    m_context.ProductUrl = m_openUrl;
 
     if (auto *heading = formChild<QLabel>(m_form, QStringLiteral("PrjName_Title"))) {
         heading->setStyleSheet(

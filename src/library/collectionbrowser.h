@@ -41,8 +41,9 @@ public:
     void loadHTML(const QString &folder);
 
     bool isLoading() const;
-    // Database path of the collection open in the library (also while it is still filling the
-    // lists); empty before the first one is opened.
+    // The collection open in the library, by its collectionKey (also while it is still filling
+    // the lists); empty before the first one is opened. Nothing else keeps it: the about window
+    // and the tests ask here.
     QString openCollection() const { return m_openUrl; }
     // The presenter searched. While the lists still fill, the search runs again over the whole
     // collection once it has arrived, so the rows that came later obey it too.

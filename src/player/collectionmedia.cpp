@@ -10,29 +10,21 @@ CollectionMedia::CollectionMedia(CollectionStore &store)
 
 StoreResult<CollectionSound> CollectionMedia::sound(const QString &database, const QString &uin)
 {
-    use(database);
     return m_sounds.sound(database, uin);
 }
 
 StoreResult<QByteArray> CollectionMedia::soundCover(const QString &database, const QString &uin)
 {
-    use(database);
     StoreResult<AudioRow> row = m_store.db(database).audioByUin(uin);
     return {row.value.Cover, row.status};
 }
 
 StoreResult<QByteArray> CollectionMedia::picture(const QString &database, const QString &uin)
 {
-    use(database);
     return m_store.db(database).imageCover(uin);
 }
 
 QString CollectionMedia::filmFile(const QString &database, const QString &filmUin) const
 {
     return filmFilePath(database, filmUin);
-}
-
-void CollectionMedia::use(const QString &database)
-{
-    m_store.initDB(database);
 }

@@ -27,8 +27,6 @@ public:
     // The film's file beside the database ("video/<uin>.mp4"); empty when the UIN could name a
     // file elsewhere or either part is missing.
     QString filmFile(const QString &database, const QString &filmUin) const;
-    // Makes the collection the one whose "О пособии" the window shows.
-    void use(const QString &database);
     SoundCache &sounds() { return m_sounds; }
 
 private:

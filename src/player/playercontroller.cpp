@@ -180,7 +180,6 @@ PlayerController::Shown PlayerController::presentFromCollection(const QModelInde
     case Kind::Image:
     case Kind::Question:
     case Kind::Film:
-        m_media->use(database);
         if (m_title)
             m_title->setText(title);
         m_transport->setTimeText(index.data(Role::dtime).toString());

@@ -45,6 +45,20 @@ LoventaApp::LoventaApp(const MorphAnalyzer *analyser, const QString &application
     , m_store(std::make_unique<CollectionStore>())
 {
     m_context->application_path = applicationPath;
+    m_context->remotePort = UdpServer::DefaultPort;
+    // Tests and benchmarks choose their own port, 0 for any free one, and read from standard
+    // error where it listens.
+    m_announceRemotePort = qEnvironmentVariableIsSet("LOVENTA_REMOTE_PORT");
+    if (m_announceRemotePort) {
+        bool ok = false;
+        const uint chosen = qEnvironmentVariable("LOVENTA_REMOTE_PORT").toUInt(&ok);
+        if (ok && chosen <= 65535)
+            m_context->remotePort = quint16(chosen);
+        else
+            std::fprintf(stderr,
+                         "loventa: LOVENTA_REMOTE_PORT is no port number; the remote control uses %u\n",
+                         unsigned(m_context->remotePort));
+    }
 }
 
 LoventaApp::~LoventaApp()
@@ -178,19 +192,7 @@ void LoventaApp::handleCommandLine(const QStringList &arguments)
 
 void LoventaApp::startRemoteControl()
 {
-    quint16 port = UdpServer::DefaultPort;
-    // Tests and benchmarks choose their own port, 0 for any free one.
-    const bool portChosen = qEnvironmentVariableIsSet("LOVENTA_REMOTE_PORT");
-    if (portChosen) {
-        bool ok = false;
-        const uint chosen = qEnvironmentVariable("LOVENTA_REMOTE_PORT").toUInt(&ok);
-        if (ok && chosen <= 65535)
-            port = quint16(chosen);
-        else
-            std::fprintf(stderr,
-                         "loventa: LOVENTA_REMOTE_PORT is no port number; the remote control uses %u\n",
-                         unsigned(port));
-    }
+    const quint16 port = m_context->remotePort;
     m_server = std::make_unique<UdpServer>(
         port, [this](const QString &command) { return execRemoteCommand(*m_ui, command); });
     if (!m_server->isListening()) {
@@ -199,7 +201,7 @@ void LoventaApp::startRemoteControl()
         m_server.reset();
         return;
     }
-    if (portChosen)
+    if (m_announceRemotePort)
         std::fprintf(stderr, "loventa: the remote control listens on 127.0.0.1 port %u\n",
                      unsigned(m_server->port()));
 }

@@ -60,4 +60,5 @@ private:
     std::unique_ptr<QMainWindow> m_window;
     std::unique_ptr<MainUi> m_ui;
     std::unique_ptr<UdpServer> m_server;
+    bool m_announceRemotePort = false;
 };

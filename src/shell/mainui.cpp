@@ -189,8 +189,12 @@ void MainUi::DefaultDocs()
 
 void MainUi::themLD(bool light)
 {
-    if (m_panes->themLD(light))
-        themIsDark = m_panes->themIsDark();
+    m_panes->themLD(light);
+}
+
+bool MainUi::lightTheme() const
+{
+    return m_panes->lightTheme();
 }
 
 void MainUi::showhideMedia(bool visible)

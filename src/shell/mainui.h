@@ -47,6 +47,8 @@ public:
     // Panes, themes and help.
     void DefaultDocs();
     void themLD(bool light);
+    // The light style sheet is in force (the panes keep which one is).
+    bool lightTheme() const;
     void showhideMedia(bool visible);
     void showhidePlayer(bool visible);
     void showhideScens(bool visible);
@@ -144,8 +146,6 @@ public:
     bool playsScenario() const override;
     void advance() override;
     void replaceFile(const QPersistentModelIndex &slot) override;
-
-    bool themIsDark = true;
 
     QScnsListViewClass *ScnsView = nullptr;
     ScnsModelClass *ScnsModel = nullptr;

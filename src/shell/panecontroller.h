@@ -34,8 +34,8 @@ public:
     using MailProgramQuery = std::function<void(QObject *context, std::function<void(bool found)> answer)>;
     void setMailProgramQuery(MailProgramQuery query) { m_mailProgram = std::move(query); }
 
-    // The style sheet in force is the light one (the flag keeps the historic name).
-    bool themIsDark() const { return m_light; }
+    // The style sheet in force is the light one.
+    bool lightTheme() const { return m_light; }
     QString supportAddress() const;
 
 signals:

@@ -149,11 +149,12 @@ const Command commands[] = {
          picture(ui).resetZoomer();
          return said(QStringLiteral("zoom-reset"));
      }},
-    // themIsDark is true while the light style sheet is in force.
+    // Remotes know the replies by these words, which have always said "dark" while the light
+    // style sheet is in force.
     {"changeTh",
      [](MainUi &ui) {
-         ui.themLD(!ui.themIsDark);
-         return said(ui.themIsDark ? QStringLiteral("dark") : QStringLiteral("light"));
+         ui.themLD(!ui.lightTheme());
+         return said(ui.lightTheme() ? QStringLiteral("dark") : QStringLiteral("light"));
      }},
     // The protocol has no command for it: a clicker's black-screen key reaches it on this machine.
     {"black",

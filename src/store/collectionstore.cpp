@@ -1,15 +1,6 @@
 #include "store/collectionstore.h"
 
-namespace {
-
-QString slashed(const QString &path)
-{
-    QString p = path;
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return p;
-}
-
-} // namespace
+#include "store/collectionkey.h"
 
 CollectionStore::CollectionStore() = default;
 
@@ -17,7 +8,7 @@ CollectionStore::~CollectionStore() = default;
 
 NewDB_ORM &CollectionStore::db(const QString &path)
 {
-    const QString key = slashed(path);
+    const QString key = collectionKey(path);
     std::unique_ptr<NewDB_ORM> &connection = m_connections[key];
     if (!connection) {
         connection = std::make_unique<NewDB_ORM>(key);
@@ -27,19 +18,9 @@ NewDB_ORM &CollectionStore::db(const QString &path)
     return *connection;
 }
 
-void CollectionStore::initDB(const QString &path)
-{
-    if (path.isEmpty())
-        return;
-    m_current = slashed(path);
-}
-
 StoreStatus CollectionStore::createCollectionDb(const QString &path)
 {
-    const StoreStatus status = NewDB_ORM::createCollectionDb(path);
-    if (status.ok())
-        initDB(path);
-    return status;
+    return NewDB_ORM::createCollectionDb(path);
 }
 
 void CollectionStore::setDiagnostic(NewDB_ORM::Diagnostic diagnostic)

@@ -16,12 +16,10 @@
 //     store.db(item->data(Role::ProductUrl).toString()).audioMedia(uin)
 //     store.db(context.ProdDict.value(productUin).second).quizByUin(uin)
 //
-// so no read lands in another collection's database, whichever was chosen last. A path that
-// names no readable collection (empty, gone, damaged) gives a connection whose reads fail with a
-// StoreStatus; callers present such an item as nothing, as they do a missing row.
-//
-// initDB chooses "the current collection" for the code that asks for it rather than for an
-// item's own; current() reads it. Choosing never closes a connection.
+// so no read lands in another collection's database. A path that names no readable collection
+// (empty, gone, damaged) gives a connection whose reads fail with a StoreStatus; callers present
+// such an item as nothing, as they do a missing row. Which collection the library has open is
+// the browser's to say (CollectionBrowser::openCollection), not the store's.
 //
 // For the GUI thread only. Code on another thread opens a NewDB_ORM of its own.
 class CollectionStore
@@ -32,18 +30,12 @@ public:
     CollectionStore(const CollectionStore &) = delete;
     CollectionStore &operator=(const CollectionStore &) = delete;
 
-    // The connection of the collection file at path ("\\" made "/"); the reference stays valid
-    // while the store lives.
+    // The connection of the collection file at path, one per collectionKey; the reference stays
+    // valid while the store lives.
     NewDB_ORM &db(const QString &path);
 
-    // Makes the collection at path current; an empty path changes nothing.
-    void initDB(const QString &path);
-    // Path of the current collection with "/" separators, empty before the first initDB.
-    QString currentPath() const { return m_current; }
-    NewDB_ORM &current() { return db(m_current); }
-
-    // Creates or empties a collection file (drops the seven tables and creates them anew) and
-    // makes it current.
+    // Creates or empties a collection file (drops the seven tables and creates them anew); a
+    // connection already open on it reads the empty tables.
     StoreStatus createCollectionDb(const QString &path);
 
     // Where the connections tell that a file vanished or was replaced; standard error by default.
@@ -51,6 +43,5 @@ public:
 
 private:
     std::map<QString, std::unique_ptr<NewDB_ORM>> m_connections;
-    QString m_current;
     NewDB_ORM::Diagnostic m_diagnostic;
 };

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include "store/collectionkey.h"
 #include "store/collectionschema.h"
 #include "store/sqlitestatement.h"
 
@@ -31,8 +32,7 @@ void CollectionWriter::close()
 StoreStatus CollectionWriter::open(const QString &path)
 {
     close();
-    m_path = path;
-    m_path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    m_path = collectionKey(path);
     if (!QFileInfo(m_path).isFile())
         return StoreStatus::failure(StoreError::FileMissing, m_path + QStringLiteral(": no such file"));
     const QByteArray name = m_path.toUtf8();

@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QStandardItemModel>
 
+#include "store/collectionkey.h"
 #include "store/itemroles.h"
 #include "store/thumbnailiconengine.h"
 
@@ -69,12 +70,9 @@ QString filmFilePath(const QString &productUrl, const QString &filmUin)
         filmUin.contains(QLatin1Char('\\')) || filmUin.contains(QLatin1String("..")) ||
         filmUin.contains(QChar()))
         return QString();
-    // Separators are made "/" first, or the folder of a Windows-style path would not be found.
-    QString url = productUrl;
-    url.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QString path = QFileInfo(url).path() + QStringLiteral("/video/") + filmUin + QStringLiteral(".mp4");
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return path;
+    // The collection's own spelling first, or the folder of a Windows-style path would not be found.
+    return QFileInfo(collectionKey(productUrl)).path() + QStringLiteral("/video/") + filmUin +
+           QStringLiteral(".mp4");
 }
 
 QIcon imgData2QIcon(const QByteArray &bytes)

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include "store/collectionkey.h"
 #include "store/collectionschema.h"
 #include "store/sqlitestatement.h"
 
@@ -46,13 +47,6 @@ const QByteArray &sqlOf(NewDB_ORM::Query query)
     };
     static_assert(sizeof(sql) / sizeof(sql[0]) == NewDB_ORM::QueryCount);
     return sql[query];
-}
-
-QString normalised(const QString &path)
-{
-    QString p = path;
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return p;
 }
 
 // Nothing the file holds may run with the program's rights: no view or trigger, no function
@@ -100,7 +94,7 @@ NewDB_ORM::FileStamp NewDB_ORM::FileStamp::of(const QString &path)
 }
 
 NewDB_ORM::NewDB_ORM(const QString &path)
-    : m_path(normalised(path))
+    : m_path(collectionKey(path))
     , m_statements(QueryCount, nullptr)
 {
 }
@@ -249,7 +243,7 @@ template <typename Row> StoreResult<Row> NewDB_ORM::rowByUin(Query query, const 
 
 StoreStatus NewDB_ORM::createCollectionDb(const QString &path)
 {
-    const QString target = normalised(path);
+    const QString target = collectionKey(path);
     if (target.isEmpty())
         return StoreStatus::failure(StoreError::CannotWrite, QStringLiteral("no path given"));
     sqlite3 *db = nullptr;

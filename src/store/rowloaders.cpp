@@ -3,18 +3,12 @@
 #include <QStandardItemModel>
 #include <QStringList>
 
+#include "store/collectionkey.h"
 #include "store/itemroles.h"
 #include "store/libraryitem.h"
 #include "store/newdb_orm.h"
 
 namespace {
-
-QString slashed(const QString &path)
-{
-    QString p = path;
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return p;
-}
 
 // A NULL column becomes an unset role; an empty text stays an empty text.
 QVariant textValue(const QString &text)
@@ -91,7 +85,7 @@ StoreResult<ProductRow> loadProducts(NewDB_ORM &db, QStandardItemModel *model, c
     f.Info = textValue(p.Info);
     f.bcolor = textValue(p.BColor);
     f.scolor = textValue(p.SColor);
-    f.ProductUrl = slashed(productUrl);
+    f.ProductUrl = collectionKey(productUrl);
     addItm(model, f);
     return result;
 }
@@ -99,7 +93,7 @@ StoreResult<ProductRow> loadProducts(NewDB_ORM &db, QStandardItemModel *model, c
 StoreResult<int> loadVideos(NewDB_ORM &db, const ItemSink &sink, const QString &productUin,
                             const QString &productUrl, const LoadHooks &hooks)
 {
-    const QString url = slashed(productUrl);
+    const QString url = collectionKey(productUrl);
     return buildItems(db.videos(), sink, hooks, [&](const VideoRow &r) -> std::optional<ItemFields> {
         ItemFields f = contentFields(Kind::VideoFragment, r.Uin, productUin, url);
         f.Title = titleText(r.Title);
@@ -116,7 +110,7 @@ StoreResult<int> loadVideos(NewDB_ORM &db, const ItemSink &sink, const QString &
 StoreResult<int> loadFilms(NewDB_ORM &db, const ItemSink &sink, const QString &productUin,
                            const QString &productUrl, const LoadHooks &hooks)
 {
-    const QString url = slashed(productUrl);
+    const QString url = collectionKey(productUrl);
     return buildItems(db.films(), sink, hooks, [&](const FilmRow &r) -> std::optional<ItemFields> {
         ItemFields f = contentFields(Kind::Film, r.Uin, productUin, url);
         f.Title = titleText(r.Title);
@@ -133,7 +127,7 @@ StoreResult<int> loadFilms(NewDB_ORM &db, const ItemSink &sink, const QString &p
 StoreResult<int> loadImages(NewDB_ORM &db, const ItemSink &sink, const QString &productUin,
                             const QString &productUrl, const LoadHooks &hooks)
 {
-    const QString url = slashed(productUrl);
+    const QString url = collectionKey(productUrl);
     return buildItems(db.images(), sink, hooks, [&](const ImageRow &r) -> std::optional<ItemFields> {
         ItemFields f = contentFields(Kind::Image, r.Uin, productUin, url);
         f.Title = titleText(r.Title);
@@ -145,7 +139,7 @@ StoreResult<int> loadImages(NewDB_ORM &db, const ItemSink &sink, const QString &
 StoreResult<int> loadSounds(NewDB_ORM &db, const ItemSink &sink, const QString &productUin,
                             const QString &productUrl, const LoadHooks &hooks)
 {
-    const QString url = slashed(productUrl);
+    const QString url = collectionKey(productUrl);
     return buildItems(db.audios(), sink, hooks, [&](const AudioRow &r) -> std::optional<ItemFields> {
         ItemFields f = contentFields(Kind::AudioFragment, r.Uin, productUin, url);
         f.Title = titleText(r.Title);
@@ -161,7 +155,7 @@ StoreResult<int> loadSounds(NewDB_ORM &db, const ItemSink &sink, const QString &
 StoreResult<int> loadTexts(NewDB_ORM &db, const ItemSink &sink, const QString &productUin,
                            const QString &productUrl, const LoadHooks &hooks)
 {
-    const QString url = slashed(productUrl);
+    const QString url = collectionKey(productUrl);
     return buildItems(db.texts(), sink, hooks, [&](const TextRow &r) -> std::optional<ItemFields> {
         ItemFields f = contentFields(Kind::Title, r.Uin, productUin, url);
         f.Title = titleText(r.TextDescription);
@@ -174,7 +168,7 @@ StoreResult<int> loadTexts(NewDB_ORM &db, const ItemSink &sink, const QString &p
 StoreResult<int> loadQuizs(NewDB_ORM &db, const ItemSink &sink, const QString &productUin,
                            const QString &productUrl, const LoadHooks &hooks)
 {
-    const QString url = slashed(productUrl);
+    const QString url = collectionKey(productUrl);
     return buildItems(db.quizzes(), sink, hooks, [&](const QuizRow &r) -> std::optional<ItemFields> {
         if (r.Answers_Type && *r.Answers_Type == -1)
             return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include "store/collectionkey.h"
 #include "store/sqlitestatement.h"
 
 SoundStream::~SoundStream()
@@ -15,8 +16,7 @@ SoundStream::~SoundStream()
 StoreResult<std::unique_ptr<SoundStream>> SoundStream::open(const QString &path, const QString &uin)
 {
     StoreResult<std::unique_ptr<SoundStream>> result;
-    QString file = path;
-    file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString file = collectionKey(path);
     if (!QFileInfo(file).isFile()) {
         result.status =
             StoreStatus::failure(StoreError::FileMissing, file + QStringLiteral(": no such file"));

@@ -7,7 +7,7 @@
 // Why a read of a collection file failed; callers compare these, the message names the file.
 enum class StoreError {
     None,
-    NoDatabase,    // initDB was never given a path
+    NoDatabase,    // no collection path was given
     FileMissing,   // no file at the path
     NotADatabase,  // the file is not an SQLite database, or it is damaged
     MissingTable,  // a table the reader needs is absent

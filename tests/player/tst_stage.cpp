@@ -288,7 +288,7 @@ void TestStage::readableInBothThemes()
     QFETCH(QString, what);
     QFETCH(double, least);
     ui()->themLD(light);
-    QCOMPARE(ui()->themIsDark, light);
+    QCOMPARE(ui()->lightTheme(), light);
     if (full)
         QVERIFY(player()->screens()->playerFullScreen());
     PlayerPages *pages = player()->pages();

@@ -23,6 +23,7 @@
 
 #include "busyclient.h"
 #include "collectionfixture.h"
+#include "common/appcontext.h"
 #include "common/messageseam.h"
 #include "library/sections.h"
 #include "mediafixture.h"
@@ -154,6 +155,7 @@ private slots:
     void endsWhileAClientSends_data();
     void endsWhileAClientSends();
     void portTakenStartsWithoutServer();
+    void listensOnTheContextsPort();
     void noCollectionBindsNoPort();
 
 private:
@@ -305,7 +307,7 @@ QVariant TestRemoteWindow::observe(const QString &object, const QByteArray &prop
 
 QVariantList TestRemoteWindow::state() const
 {
-    return {m_app->ui()->themIsDark,
+    return {m_app->ui()->lightTheme(),
             m_app->ui()->getCurMediaIdx(),
             child<QLineEdit>("lineEdit")->text(),
             child<QLabel>("labItmCount")->text(),
@@ -804,6 +806,25 @@ void TestRemoteWindow::portTakenStartsWithoutServer()
     QVERIFY(start());
     QVERIFY(!m_app->remoteServer());
     QCOMPARE(m_app->mainWindow()->windowTitle(), QString::fromUtf8("Ловента (версия 4.8): Природа"));
+}
+
+void TestRemoteWindow::listensOnTheContextsPort()
+{
+    quint16 free = 0;
+    {
+        QUdpSocket picker;
+        QVERIFY(picker.bind(loopback, 0));
+        free = picker.localPort();
+    }
+    // The environment chose any free port; the context's choice, made after, is the one taken.
+    delete m_app;
+    m_app = new LoventaApp(nullptr, m_dir->path());
+    QCOMPARE(m_app->context().remotePort, quint16(0));
+    m_app->context().remotePort = free;
+    QVERIFY(!m_app->start({}).has_value() && waitUntilLoaded(m_app->ui()->collections()));
+    QVERIFY(m_app->remoteServer());
+    QCOMPARE(port(), free);
+    QCOMPARE(reply("changeTh"), QStringLiteral("dark"));
 }
 
 void TestRemoteWindow::noCollectionBindsNoPort()

@@ -210,7 +210,7 @@ void TestLoading::inputDuringLoading()
     }
     QCOMPARE(text("PrjName_Title"), QStringLiteral("Пособие ") + opened);
     QVERIFY(window->windowTitle().endsWith(QStringLiteral("Пособие ") + opened));
-    QCOMPARE(m_app->context().ProductUrl, path);
+    QCOMPARE(ui->collections()->openCollection(), path);
 
     if (action == QLatin1String("search")) {
         // The rows that arrived after the search obey it as well.

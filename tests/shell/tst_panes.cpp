@@ -166,7 +166,7 @@ void TestPanes::themeSurvivesRestart()
     QCOMPARE(start(), std::nullopt);
     QCOMPARE(qApp->styleSheet(), fileText(m_dir->filePath(QStringLiteral("css/QTDark.css"))));
     child<QAction>("action_20")->trigger();
-    QVERIFY(m_app->ui()->themIsDark);
+    QVERIFY(m_app->ui()->lightTheme());
     QVERIFY(child<QAction>("actionswichColor")->isChecked());
 
     QCOMPARE(start(), std::nullopt);
@@ -185,7 +185,7 @@ void TestPanes::unreadableThemeChangesNothing()
     QDir(m_dir->path()).mkdir(QStringLiteral("css"));
     m_app->ui()->themLD(true);
     QCOMPARE(qApp->styleSheet(), dark);
-    QVERIFY(!m_app->ui()->themIsDark);
+    QVERIFY(!m_app->ui()->lightTheme());
     QVERIFY(!child<QAction>("action_20")->isChecked());
     QCOMPARE(QSettings().value(QStringLiteral("settings/theam")), QVariant(false));
 }
@@ -308,10 +308,9 @@ void TestPanes::aboutShowsTheOpenCollection()
     m_app->ui()->loadProductByUIN(QStringLiteral("U1"));
     QVERIFY(waitUntilLoaded(m_app->ui()->collections()));
     QVERIFY(child<QAction>("action_16")->isEnabled());
-    // Playing an item of the other collection reads that collection, and may make it current.
+    // Playing an item of the other collection reads that collection; the window still tells
+    // about the one open in the library.
     CollectionStore &store = m_app->store();
-    store.initDB(secondPath);
-    QVERIFY(store.current().product().ok());
     QVERIFY(store.db(secondPath).product().ok());
     child<QAction>("actionInfo")->trigger();
     QVERIFY2(shown.contains(QString::fromUtf8("Пособие")), qPrintable(shown));

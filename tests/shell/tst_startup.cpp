@@ -213,7 +213,7 @@ void TestStartup::oneCollection()
     // The test platform has one screen, so there is no second screen to go full screen on.
     QVERIFY(!shown("btnFull2Screen"));
     QVERIFY(!shown("btnFull2Screen_2"));
-    QCOMPARE(m_app->context().ProductUrl, path);
+    QCOMPARE(m_app->ui()->collections()->openCollection(), path);
 
     // The fragment and the film whose file is missing are listed but cannot be chosen.
     const QStandardItemModel *videos = m_app->ui()->model(Section::Video);
@@ -236,7 +236,7 @@ void TestStartup::settingsAfterFirstStart()
     for (const char *key : {"settings/showhideMedia", "settings/showhidePlayer", "settings/showhideScens"})
         QCOMPARE(settings.value(QString::fromLatin1(key)), QVariant(true));
     QCOMPARE(settings.value(QStringLiteral("settings/prpath/U1")).toString(), path);
-    QVERIFY(m_app->ui()->themIsDark == false);
+    QVERIFY(m_app->ui()->lightTheme() == false);
 }
 
 void TestStartup::seriesFirst()

@@ -1,15 +1,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardItem>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sqlite3.h>
 
 #include "collectionfixture.h"
+#include "store/collectionkey.h"
 #include "store/collectionstore.h"
 #include "store/collectionwriter.h"
+#include "store/itemroles.h"
+#include "store/libraryitem.h"
 #include "store/newdb_orm.h"
+#include "store/rowloaders.h"
 
 Q_DECLARE_METATYPE(StoreError)
 
@@ -62,6 +67,8 @@ private slots:
     void fileChangesUnderTheReader_data();
     void fileChangesUnderTheReader();
     void storeKeepsEachCollectionApart();
+    void oneKeyPerCollectionFile_data();
+    void oneKeyPerCollectionFile();
 
 private:
     QTemporaryDir m_dir;
@@ -91,11 +98,9 @@ void TstNewDbOrm::createEmptiesExistingFile()
     store.setDiagnostic([&](const QString &line) { notices << line; });
     NewDB_ORM &db = store.db(m_db);
     QCOMPARE(db.texts().value.size(), 1);
-    // The file is open for reading: creating it again through the store still empties it, and
-    // makes it the current collection.
+    // The file is open for reading: creating it again through the store still empties it.
     QVERIFY(store.createCollectionDb(m_db).ok());
-    QCOMPARE(store.currentPath(), m_db);
-    QCOMPARE(store.current().product().status.error, StoreError::NoProductRow);
+    QCOMPARE(store.db(m_db).product().status.error, StoreError::NoProductRow);
     QVERIFY(db.texts().ok());
     QCOMPARE(db.texts().value.size(), 0);
     QCOMPARE(db.quizzes().value.size(), 0);
@@ -357,21 +362,15 @@ void TstNewDbOrm::storeKeepsEachCollectionApart()
     QCOMPARE(writeCollection(b, oneProduct(QStringLiteral("B"))), QString());
     {
         CollectionStore store;
-        QCOMPARE(store.current().product().status.error, StoreError::NoDatabase);
         QCOMPARE(store.db(QString()).texts().status.error, StoreError::NoDatabase);
         QCOMPARE(openHandles(a), 0);
 
-        store.initDB(a);
-        // Choosing another collection changes what "current" means, never what a named read reads.
+        // Reads of one collection in between never change what a named read of another reads.
         QString windows = b;
         windows.replace(QLatin1Char('/'), QLatin1Char('\\'));
-        store.initDB(windows);
-        QCOMPARE(store.currentPath(), b);
-        store.initDB(QString());
-        QCOMPARE(store.currentPath(), b);
         for (int round = 0; round < 3; ++round) {
             QCOMPARE(store.db(a).product().value.Uin, QStringLiteral("A"));
-            QCOMPARE(store.current().product().value.Uin, QStringLiteral("B"));
+            QCOMPARE(store.db(windows).product().value.Uin, QStringLiteral("B"));
             QCOMPARE(store.db(a).texts().value.value(0).Uin, QStringLiteral("t-A"));
             QCOMPARE(store.db(windows).texts().value.value(0).Uin, QStringLiteral("t-B"));
             QCOMPARE(store.db(a).quizByUin(QStringLiteral("none")).status.error, StoreError::UinNotFound);
@@ -383,6 +382,42 @@ void TstNewDbOrm::storeKeepsEachCollectionApart()
     }
     QCOMPARE(openHandles(a), 0);
     QCOMPARE(openHandles(b), 0);
+}
+
+void TstNewDbOrm::oneKeyPerCollectionFile_data()
+{
+    QTest::addColumn<QString>("spelling");
+    QTest::newRow("slashes") << QStringLiteral("/");
+    QTest::newRow("backslashes") << QStringLiteral("\\");
+    QTest::newRow("mixed") << QStringLiteral("\\/");
+}
+
+void TstNewDbOrm::oneKeyPerCollectionFile()
+{
+    QFETCH(QString, spelling);
+    QCOMPARE(writeCollection(m_db, oneProduct(QStringLiteral("K"))), QString());
+    // Every separator of the path written the row's way, the mixed row alternating the two.
+    QString spelled;
+    int separator = 0;
+    for (const QChar c : m_db)
+        spelled += c == QLatin1Char('/') ? spelling.at(separator++ % spelling.size()) : c;
+    QCOMPARE(collectionKey(spelled), m_db);
+
+    // The connection, the items' role 99, the film's folder, the writer and the sound stream
+    // all name the one file the same way.
+    CollectionStore store;
+    QCOMPARE(&store.db(spelled), &store.db(m_db));
+    QList<QStandardItem *> items;
+    QVERIFY(loadTexts(
+                store.db(spelled), [&](QStandardItem *item) { items << item; }, QStringLiteral("K"), spelled)
+                .ok());
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.first()->data(Role::ProductUrl).toString(), m_db);
+    qDeleteAll(items);
+    QCOMPARE(filmFilePath(spelled, QStringLiteral("f1")),
+             QFileInfo(m_db).path() + QStringLiteral("/video/f1.mp4"));
+    CollectionWriter writer;
+    QVERIFY(writer.open(spelled).ok());
 }
 
 QTEST_GUILESS_MAIN(TstNewDbOrm)
