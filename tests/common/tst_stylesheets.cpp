@@ -26,18 +26,58 @@ private slots:
     void boxTextLaidOutWhole();
     void focusIsVisible_data();
     void focusIsVisible();
+    void paletteColoursInPlace_data();
+    void paletteColoursInPlace();
 
 private:
     static bool applyTheme(const QString &theme);
+    static QString sheetText(const QString &theme);
 };
 
-bool TestStyleSheets::applyTheme(const QString &theme)
+namespace {
+
+// The value a sheet gives property in the rules naming selector among theirs, the last one
+// winning as in the sheet; a null text when none does.
+QString declared(QString sheet, const QString &selector, const QString &property)
+{
+    static const QRegularExpression comment(QStringLiteral("/\\*.*?\\*/"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    sheet.remove(comment);
+    QString value;
+    const QStringList rules = sheet.split(QLatin1Char('}'));
+    for (const QString &rule : rules) {
+        const int open = rule.indexOf(QLatin1Char('{'));
+        if (open < 0)
+            continue;
+        bool named = false;
+        for (const QString &s : rule.left(open).split(QLatin1Char(',')))
+            named = named || s.simplified() == selector;
+        if (!named)
+            continue;
+        for (const QString &declaration : rule.mid(open + 1).split(QLatin1Char(';'))) {
+            const int colon = declaration.indexOf(QLatin1Char(':'));
+            if (colon > 0 && declaration.left(colon).trimmed() == property)
+                value = declaration.mid(colon + 1).simplified();
+        }
+    }
+    return value;
+}
+
+} // namespace
+
+QString TestStyleSheets::sheetText(const QString &theme)
 {
     QFile sheet(QCoreApplication::applicationDirPath() + QStringLiteral("/css/") + theme +
                 QStringLiteral(".css"));
-    if (!sheet.open(QIODevice::ReadOnly))
+    return sheet.open(QIODevice::ReadOnly) ? QString::fromUtf8(sheet.readAll()) : QString();
+}
+
+bool TestStyleSheets::applyTheme(const QString &theme)
+{
+    const QString sheet = sheetText(theme);
+    if (sheet.isEmpty())
         return false;
-    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    qApp->setStyleSheet(sheet);
     return true;
 }
 
@@ -163,6 +203,79 @@ void TestStyleSheets::focusIsVisible()
     QVERIFY2(before != after, "focus leaves the widget looking the same");
     // The mark is drawn inside the widget's own frame: nothing around it moves.
     QCOMPARE(target->size(), size);
+}
+
+void TestStyleSheets::paletteColoursInPlace_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("value");
+    // One place of each palette colour, with the value each theme has always had there; the
+    // stage's rows are the same in both.
+    const struct
+    {
+        const char *role;
+        const char *selector;
+        const char *property;
+        const char *dark;
+        const char *light;
+    } places[] = {
+        {"window", "QWidget", "background-color", "#232629", "#eef1f4"},
+        {"panel", "QMenuBar", "background-color", "#2c3035", "#f8f9fb"},
+        {"list", "QAbstractItemView", "background-color", "#1b1e21", "#ffffff"},
+        {"list alternate", "QAbstractItemView", "alternate-background-color", "#212529", "#f2f5f8"},
+        {"field", "QPushButton", "background-color", "#31363b", "#ffffff"},
+        {"hover", "QAbstractItemView::item:hover", "background-color", "#363b41", "#e2e8ee"},
+        {"pressed", "QPushButton:pressed", "background-color", "#1f5f82", "#b9dcf0"},
+        {"selection", "QWidget", "selection-background-color", "#2a6f95", "#c6e6f8"},
+        {"selection text", "QAbstractItemView::item:selected", "color", "#ffffff", "#0d2230"},
+        {"line", "QMenu", "border", "1px solid #3f454c", "1px solid #c9d1d9"},
+        {"groove", "QSlider::groove:horizontal", "background-color", "#454b52", "#cfd7de"},
+        {"scroll handle", "QScrollBar::handle:vertical", "background-color", "#4c535a", "#b9c2ca"},
+        {"text", "QWidget", "color", "#eff0f1", "#1f2328"},
+        {"muted text", "QLabel#paneTitle", "color", "#a3abb3", "#5b6670"},
+        {"disabled text", "QWidget:disabled", "color", "#62696f", "#a3abb3"},
+        {"button text", "QToolButton", "color", "#d3d7db", "#44505b"},
+        {"button text hover", "QToolButton:hover", "color", "#ffffff", "#14191e"},
+        {"pane button text hover", "QToolButton#paneCloseButton:hover", "color", "#eff0f1", "#14191e"},
+        {"slider handle", "QSlider::handle:horizontal", "background-color", "#eff0f1", "#ffffff"},
+        {"accent", "QProgressBar::chunk", "background-color", "#3daee9", "#3daee9"},
+        {"accent tint", "QToolButton:checked", "background-color", "rgba(61, 174, 233, 0.16)",
+         "rgba(61, 174, 233, 0.16)"},
+        {"checked border", "QToolButton:checked", "border-color", "rgba(61, 174, 233, 0.55)",
+         "rgba(61, 174, 233, 0.60)"},
+        {"focus", "QLineEdit:focus", "border", "2px solid #3daee9", "2px solid #1d6fa5"},
+        {"focus tint", "QPushButton:focus", "background-color", "rgba(61, 174, 233, 0.22)",
+         "rgba(29, 111, 165, 0.14)"},
+        {"stage", "QStackedWidget#playerStackedWidget", "background-color", "#000000", "#000000"},
+        {"stage text", "QLabel#TitleView", "color", "#f2f2f2", "#f2f2f2"},
+        {"stage scroll handle", "QStackedWidget#playerStackedWidget QScrollBar::handle", "background-color",
+         "#4c535a", "#4c535a"},
+        {"stage scroll handle hover", "QStackedWidget#playerStackedWidget QScrollBar::handle:hover",
+         "background-color", "#3daee9", "#3daee9"},
+    };
+    for (const auto &place : places) {
+        QTest::addRow("QTDark: %s", place.role)
+            << QStringLiteral("QTDark") << QString::fromLatin1(place.selector)
+            << QString::fromLatin1(place.property) << QString::fromLatin1(place.dark);
+        QTest::addRow("QTLight: %s", place.role)
+            << QStringLiteral("QTLight") << QString::fromLatin1(place.selector)
+            << QString::fromLatin1(place.property) << QString::fromLatin1(place.light);
+    }
+}
+
+void TestStyleSheets::paletteColoursInPlace()
+{
+    QFETCH(QString, theme);
+    QFETCH(QString, selector);
+    QFETCH(QString, property);
+    QFETCH(QString, value);
+    const QString sheet = sheetText(theme);
+    QVERIFY(!sheet.isEmpty());
+    // Every role of the palette was filled in.
+    QVERIFY2(!sheet.contains(QLatin1Char('@')), qPrintable(theme));
+    QCOMPARE(declared(sheet, selector, property), value);
 }
 
 QTEST_MAIN(TestStyleSheets)
