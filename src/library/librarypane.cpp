@@ -16,16 +16,13 @@ namespace {
 
 constexpr int sectionButtonWidth = 46;
 
+// The theme gives the section buttons their look; each adds its kind's colour, which is the
+// kind's and not the theme's.
 QString buttonStyle(int section)
 {
-    const SectionInfo &info = sectionTable()[section];
-    const QString colour = QLatin1String(btns[info.btnsRow].colour);
-    const QString size = section == Section::Titles ? QStringLiteral("16pt") : QStringLiteral("24pt");
-    return QStringLiteral("QToolButton {color: #757575; font-size: ") + size +
-           QStringLiteral("; background-color: transparent; padding: 5px; border-radius: 2px;} "
-                          "QToolButton:hover {color: ") +
-           colour + QStringLiteral(";} QToolButton:checked {color: ") + colour +
-           QStringLiteral("; border-color: #6A6969;} ");
+    const QString colour = QLatin1String(btns[sectionTable()[section].btnsRow].colour);
+    return QStringLiteral("QToolButton:hover {color: ") + colour +
+           QStringLiteral(";} QToolButton:checked {color: ") + colour + QStringLiteral(";}");
 }
 
 } // namespace

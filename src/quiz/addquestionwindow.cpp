@@ -22,13 +22,13 @@
 
 namespace {
 
-QFrame *plainLine(const QString &name, const QString &sheet)
+// The theme colours the line by its name.
+QFrame *plainLine(const QString &name)
 {
     auto *line = new QFrame;
     line->setObjectName(name);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(sheet);
     return line;
 }
 
@@ -75,7 +75,7 @@ addQuestionWindow::addQuestionWindow(QWidget *parent)
     teQuestion->setPlaceholderText(QStringLiteral("Напишите свой вопрос"));
     layout->addWidget(teQuestion);
 
-    line_1 = plainLine(QStringLiteral("line_1"), QStringLiteral("color: #77AAAAAA;"));
+    line_1 = plainLine(QStringLiteral("line_1"));
     layout->addWidget(line_1);
 
     auto *tools = new QHBoxLayout;
@@ -91,7 +91,7 @@ addQuestionWindow::addQuestionWindow(QWidget *parent)
     tools->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     layout->addLayout(tools);
 
-    line_2 = plainLine(QStringLiteral("line_2"), QStringLiteral("color: #55AAAAAA;"));
+    line_2 = plainLine(QStringLiteral("line_2"));
     layout->addWidget(line_2);
 
     modelSetAnswer = new QStandardItemModel(0, 1, this);

@@ -44,12 +44,10 @@ QScnsListViewClass::QScnsListViewClass(const AppFonts &fonts, QWidget *parent)
     setTabKeyNavigation(true);
     setMouseTracking(true);
     setContextMenuPolicy(Qt::CustomContextMenu);
+    // The cards paint themselves, selection and missing files included, in the colours of the
+    // slot's kind; the theme colours only the list around them.
     setStyleSheet(
-        QStringLiteral("QListView {font-size: 15pt; font-family: \"Roboto Condensed\"; padding: 20px}"
-                       "QListView:item {border: 1px solid #95989b; border-radius: 3px;}"
-                       "QListView::item:selected:active {background: #ff4d66; border: 0px solid #95989b;}"
-                       "QListView::item:selected:!active {background: #ff4d66; border: 0px solid #95989b;}"
-                       "QListView:item:disabled {color: #454545; border: 0px;}"));
+        QStringLiteral("QListView {font-size: 15pt; font-family: \"Roboto Condensed\"; padding: 20px}"));
     m_cards = new ScnsItemDelegate(fonts, this);
     setItemDelegate(m_cards);
     connect(this, &QWidget::customContextMenuRequested, this, &QScnsListViewClass::openMenu);

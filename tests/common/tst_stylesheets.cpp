@@ -163,13 +163,13 @@ void TestStyleSheets::focusIsVisible()
         button->setText(QStringLiteral("Пуск"));
         button->setAutoRaise(true);
         if (widget == QLatin1String("checked section button")) {
-            // Section buttons carry a sheet of their own that colours their checked border.
+            // The theme colours a section button's checked border; its own sheet adds its
+            // kind's colour.
+            button->setObjectName(QStringLiteral("pbVideo"));
             button->setCheckable(true);
             button->setChecked(true);
             button->setStyleSheet(
-                QStringLiteral("QToolButton {color: #757575; background-color: transparent; "
-                               "padding: 5px; border-radius: 2px;} QToolButton:checked "
-                               "{color: #E16F7C; border-color: #6A6969;} "));
+                QStringLiteral("QToolButton:hover {color: #E16F7C;} QToolButton:checked {color: #E16F7C;}"));
         }
         target = button;
     } else if (widget == QLatin1String("push button")) {
@@ -240,6 +240,10 @@ void TestStyleSheets::paletteColoursInPlace_data()
         {"button text hover", "QToolButton:hover", "color", "#ffffff", "#14191e"},
         {"pane button text hover", "QToolButton#paneCloseButton:hover", "color", "#eff0f1", "#14191e"},
         {"slider handle", "QSlider::handle:horizontal", "background-color", "#eff0f1", "#ffffff"},
+        {"section glyph", "QToolButton#pbTitles", "color", "#757575", "#757575"},
+        {"section checked", "QToolButton#pbQuest:checked", "border-color", "#6A6969", "#6A6969"},
+        {"editor rule", "QDialog#DialogQuiz QFrame#line_1", "color", "#77AAAAAA", "#77AAAAAA"},
+        {"editor faint rule", "QDialog#DialogQuiz QFrame#line_2", "color", "#55AAAAAA", "#55AAAAAA"},
         {"accent", "QProgressBar::chunk", "background-color", "#3daee9", "#3daee9"},
         {"accent tint", "QToolButton:checked", "background-color", "rgba(61, 174, 233, 0.16)",
          "rgba(61, 174, 233, 0.16)"},

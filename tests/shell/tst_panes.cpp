@@ -34,6 +34,7 @@
 #include "shell/mainui.h"
 #include "shell/panecontroller.h"
 #include "store/collectionstore.h"
+#include "store/kinds.h"
 #include "windowfixture.h"
 
 // One screen of the size a test chooses, as a desktop without a window manager gives it whole.
@@ -78,6 +79,8 @@ private slots:
 
     void themeSurvivesRestart();
     void unreadableThemeChangesNothing();
+    void sectionButtonsTakeTheTheme_data();
+    void sectionButtonsTakeTheTheme();
     void controlsToggleFollowsPanes_data();
     void controlsToggleFollowsPanes();
     void hiddenPaneSurvivesRestart();
@@ -174,6 +177,41 @@ void TestPanes::themeSurvivesRestart()
     QVERIFY(child<QAction>("action_20")->isChecked());
     QVERIFY(child<QAction>("actionswichColor")->isChecked());
     QCOMPARE(QSettings().value(QStringLiteral("settings/theam")), QVariant(true));
+}
+
+void TestPanes::sectionButtonsTakeTheTheme_data()
+{
+    QTest::addColumn<bool>("light");
+    QTest::newRow("dark") << false;
+    QTest::newRow("light") << true;
+}
+
+void TestPanes::sectionButtonsTakeTheTheme()
+{
+    QFETCH(bool, light);
+    QCOMPARE(start(), std::nullopt);
+    m_app->ui()->themLD(light);
+    QCOMPARE(m_app->ui()->lightTheme(), light);
+    // Pixels of a button's glyph in a colour, the glyph large enough to have a solid inside.
+    auto painted = [](QWidget *button, const QColor &colour) {
+        const QImage image = button->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y).rgb() == colour.rgb();
+        return count;
+    };
+    auto *video = child<QToolButton>("pbVideo");
+    auto *images = child<QToolButton>("pbImg");
+    QVERIFY(video->isChecked() && !images->isChecked());
+    QCOMPARE(video->font().pointSize(), 24);
+    QCOMPARE(child<QToolButton>("pbTitles")->font().pointSize(), 16);
+    // The shown section in its kind's colour, the others in the theme's quiet grey.
+    const QColor quiet(QStringLiteral("#757575"));
+    QVERIFY(painted(video, QColor(QLatin1String(btns[0].colour))) > 20);
+    QCOMPARE(painted(video, quiet), 0);
+    QVERIFY(painted(images, quiet) > 20);
+    QCOMPARE(painted(images, QColor(QLatin1String(btns[2].colour))), 0);
 }
 
 void TestPanes::unreadableThemeChangesNothing()
