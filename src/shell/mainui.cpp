@@ -152,10 +152,6 @@ void MainUi::setupUi(QMainWindow *MainWindow)
         connect(edit, &QLineEdit::textEdited, this, &MainUi::clearbtnedit);
     }
     if (auto *search = formChild<QToolButton>(MainWindow, QStringLiteral("pbSearch"))) {
-        search->setStyleSheet(
-            QStringLiteral("QToolButton {color: #757575; font-size: 18pt; background-color: "
-                           "transparent; padding: 5px; border-radius: 2px;} "
-                           "QToolButton:hover {color: #3daee9;} "));
         connect(search, &QToolButton::clicked, this, [this] { lviewFilter(); });
     }
     connect(m_library->view(Section::Collections), &QListView::doubleClicked, this, &MainUi::loadProduct);

@@ -192,7 +192,9 @@ void TestPanes::sectionButtonsTakeTheTheme()
     QCOMPARE(start(), std::nullopt);
     m_app->ui()->themLD(light);
     QCOMPARE(m_app->ui()->lightTheme(), light);
-    // Pixels of a button's glyph in a colour, the glyph large enough to have a solid inside.
+    // Pixels of a button's glyph in a colour. The glyphs are large enough to have a solid inside;
+    // a near colour still hits a few dozen pixels of their smoothed edges, so the counts asked
+    // for are well above that.
     auto painted = [](QWidget *button, const QColor &colour) {
         const QImage image = button->grab().toImage();
         int count = 0;
@@ -208,10 +210,21 @@ void TestPanes::sectionButtonsTakeTheTheme()
     QCOMPARE(child<QToolButton>("pbTitles")->font().pointSize(), 16);
     // The shown section in its kind's colour, the others in the theme's quiet grey.
     const QColor quiet(QStringLiteral("#757575"));
-    QVERIFY(painted(video, QColor(QLatin1String(btns[0].colour))) > 20);
+    QVERIFY(painted(video, QColor(QLatin1String(btns[0].colour))) > 200);
     QCOMPARE(painted(video, quiet), 0);
-    QVERIFY(painted(images, quiet) > 20);
+    QVERIFY(painted(images, quiet) > 200);
     QCOMPARE(painted(images, QColor(QLatin1String(btns[2].colour))), 0);
+
+    // The search button is as quiet, and lit in the accent under the mouse.
+    auto *search = child<QToolButton>("pbSearch");
+    const QColor accent(QStringLiteral("#3daee9"));
+    QCOMPARE(search->font().pointSize(), 18);
+    QVERIFY(painted(search, quiet) > 50);
+    QCOMPARE(painted(search, accent), 0);
+    search->setAttribute(Qt::WA_UnderMouse);
+    QVERIFY(painted(search, accent) > 50);
+    QCOMPARE(painted(search, quiet), 0);
+    search->setAttribute(Qt::WA_UnderMouse, false);
 }
 
 void TestPanes::unreadableThemeChangesNothing()
