@@ -63,6 +63,8 @@ endif()
 
 # Collections: one a publisher's package put in the shared folder before the first start, then a
 # registered one and a second shared one installed later. Each start registers all it found.
+# The program's settings and data (scenario recovery copies, which it would offer in a box nobody
+# here answers) stay under this home, away from the user's.
 set(home ${PREFIX}/home)
 file(MAKE_DIRECTORY ${home}/config ${home}/elsewhere)
 function(make_collection path uin)
@@ -89,8 +91,8 @@ function(start_and_expect)
     message(FATAL_ERROR "loventa-tool collection found lists\n  ${found}\nand not\n  ${paths}")
   endif()
   execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=${home}/config LOVENTA_REMOTE_PORT=0
-            LOVENTA_QUIT_AFTER_START=1 ${PREFIX}/bin/loventa
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=${home}/config
+            XDG_DATA_HOME=${home}/data LOVENTA_REMOTE_PORT=0 LOVENTA_QUIT_AFTER_START=1 ${PREFIX}/bin/loventa
     RESULT_VARIABLE result ERROR_VARIABLE err TIMEOUT 60)
   if(NOT result EQUAL 0 OR NOT err MATCHES "main window shown" OR err MATCHES "cannot read|without word forms")
     message(FATAL_ERROR "the installed program did not start with all its data (${result}): ${err}")
@@ -130,8 +132,8 @@ start_and_expect("prpath\\FIRST=${data}/dbs/first.db" "prpath\\LATER=${data}/dbs
 # A missing window icon is said on standard error, and the program starts all the same.
 file(REMOVE ${data}/loventa.ico)
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=${home}/config LOVENTA_REMOTE_PORT=0
-          LOVENTA_QUIT_AFTER_START=1 ${PREFIX}/bin/loventa
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=${home}/config
+          XDG_DATA_HOME=${home}/data LOVENTA_REMOTE_PORT=0 LOVENTA_QUIT_AFTER_START=1 ${PREFIX}/bin/loventa
   RESULT_VARIABLE result ERROR_VARIABLE err TIMEOUT 60)
 if(NOT result EQUAL 0 OR NOT err MATCHES "main window shown"
    OR NOT err MATCHES "loventa: cannot read the window icon ${data}/loventa.ico\n")

@@ -164,11 +164,13 @@ set(shared ${root}/usr/share/loventa/dbs)
 run(${root}/usr/bin/loventa-tool collection create ${shared}/check.db)
 run(sqlite3 ${shared}/check.db "INSERT INTO product (Uin, Name) VALUES ('CHECK', 'Проверка')")
 set(config ${DEB_DIR}/config)
-file(REMOVE_RECURSE ${config})
+file(REMOVE_RECURSE ${config} ${DEB_DIR}/data)
 file(MAKE_DIRECTORY ${config})
+# A data folder of its own too: the user's may hold scenario recovery copies, which the program
+# offers in a box that nobody here answers.
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=${config} LOVENTA_REMOTE_PORT=0
-          LOVENTA_QUIT_AFTER_START=1 ${root}/usr/bin/loventa
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=${config} XDG_DATA_HOME=${DEB_DIR}/data
+          LOVENTA_REMOTE_PORT=0 LOVENTA_QUIT_AFTER_START=1 ${root}/usr/bin/loventa
   RESULT_VARIABLE result ERROR_VARIABLE err TIMEOUT 60)
 if(NOT result EQUAL 0 OR NOT err MATCHES "main window shown" OR err MATCHES "cannot read|without word forms")
   message(FATAL_ERROR "the unpacked program did not start with all its data (${result}): ${err}")
