@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdio>
-
 #include <QObject>
 #include <QString>
+
+#include "common/commonlog.h"
 
 // A named object of the Designer form. The form's contract is checked by its own test; a missing
 // object here still gets one diagnostic line instead of a silent null.
@@ -13,7 +13,6 @@ template <typename T> T *formChild(const QObject *root, const QString &name)
     if (!child && root->objectName() == name)
         child = qobject_cast<T *>(const_cast<QObject *>(root));
     if (!child)
-        std::fprintf(stderr, "loventa: the form has no object \"%s\" of the expected type\n",
-                     qPrintable(name));
+        qCWarning(lcCommon, "the form has no object \"%s\" of the expected type", qUtf8Printable(name));
     return child;
 }

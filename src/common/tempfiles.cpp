@@ -1,9 +1,9 @@
 #include "common/tempfiles.h"
 
-#include <cstdio>
-
 #include <QDir>
 #include <QTemporaryDir>
+
+#include "common/commonlog.h"
 
 TempFiles::TempFiles() = default;
 TempFiles::~TempFiles() = default;
@@ -20,8 +20,7 @@ QString TempFiles::folder()
         return m_folder;
     m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/loventa-XXXXXX"));
     if (!m_dir->isValid()) {
-        std::fprintf(stderr, "loventa: cannot make a temporary folder: %s\n",
-                     qPrintable(m_dir->errorString()));
+        qCWarning(lcCommon, "cannot make a temporary folder: %s", qUtf8Printable(m_dir->errorString()));
         m_dir.reset();
         return QString();
     }

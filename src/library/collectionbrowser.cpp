@@ -1,7 +1,5 @@
 #include "library/collectionbrowser.h"
 
-#include <cstdio>
-
 #include <QAbstractButton>
 #include <QAction>
 #include <QFileInfo>
@@ -18,6 +16,7 @@
 #include "common/formchild.h"
 #include "common/messageseam.h"
 #include "library/collectionheading.h"
+#include "library/librarylog.h"
 #include "library/librarypane.h"
 #include "store/collectionkey.h"
 #include "store/collectionreader.h"
@@ -33,7 +32,7 @@ namespace {
 void report(const StoreStatus &status)
 {
     if (!status.ok())
-        std::fprintf(stderr, "loventa: %s\n", qPrintable(status.message));
+        qCWarning(lcLibrary, "%s", qUtf8Printable(status.message));
 }
 
 // The content sections, in the order a collection fills them.

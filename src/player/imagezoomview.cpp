@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include "player/playerlog.h"
+
 namespace {
 
 constexpr qreal zoomInFactor = 1.05;
@@ -66,7 +68,7 @@ bool ImageZoomView::showSource(const PictureSource &source)
     QString error;
     QImage image = source.read(largestShownSize(), &error);
     if (image.isNull()) {
-        qWarning("Picture not shown: %s", qPrintable(error));
+        qCWarning(lcPlayer, "picture not shown: %s", qUtf8Printable(error));
         setImage(QPixmap());
         return false;
     }

@@ -1,7 +1,5 @@
 #include "player/playercontroller.h"
 
-#include <cstdio>
-
 #include <QAbstractButton>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -19,6 +17,7 @@
 #include "player/collectionmedia.h"
 #include "player/imagezoomview.h"
 #include "player/mediafailure.h"
+#include "player/playerlog.h"
 #include "player/playernotice.h"
 #include "player/playerpages.h"
 #include "player/playerscreens.h"
@@ -192,14 +191,17 @@ PlayerController::Shown PlayerController::presentFromCollection(const QModelInde
     case Kind::VideoFragment:
     case Kind::Film: {
         m_pages->showPage(PlayerPages::Video);
-        const QString film =
-            m_media->filmFile(database, kind == Kind::Film ? uin : index.data(Role::VideoID).toString());
+        const QString filmUin = kind == Kind::Film ? uin : index.data(Role::VideoID).toString();
+        const QString film = m_media->filmFile(database, filmUin);
         if (!film.isEmpty() && QFileInfo(film).isFile()) {
             m_transport->loadFile(film, fragmentOf(index, fromScenario));
             return Shown::Medium;
         }
-        std::fprintf(stderr, "loventa: the film of \"%s\" is missing: %s\n", qPrintable(title),
-                     qPrintable(film));
+        // A UIN that names no file of the collection's folder gives no path to name.
+        qCWarning(lcPlayer, "the film of \"%s\" is missing: %s", qUtf8Printable(title),
+                  qUtf8Printable(film.isEmpty() ? QStringLiteral("its UIN \"") + filmUin +
+                                                      QStringLiteral("\" names no file")
+                                                : film));
         showNotice(MediaFailure::stageText(MediaFailure::Kind::Missing));
         return Shown::Still;
     }
@@ -208,15 +210,15 @@ PlayerController::Shown PlayerController::presentFromCollection(const QModelInde
         m_transport->unload();
         StoreResult<CollectionSound> sound = m_media->sound(database, uin);
         if (!sound.ok()) {
-            std::fprintf(stderr, "loventa: cannot read the sound of \"%s\": %s\n", qPrintable(title),
-                         qPrintable(sound.status.message));
+            qCWarning(lcPlayer, "cannot read the sound of \"%s\": %s", qUtf8Printable(title),
+                      qUtf8Printable(sound.status.message));
             m_pages->showPicture(QByteArray());
             showNotice(QString::fromUtf8("Не удалось прочитать звук из пособия."));
             return Shown::Still;
         }
         m_pages->showPicture(m_media->soundCover(database, uin).value);
         if (sound.value.isNull()) {
-            std::fprintf(stderr, "loventa: \"%s\" has no sound\n", qPrintable(title));
+            qCWarning(lcPlayer, "\"%s\" has no sound", qUtf8Printable(title));
             showNotice(QString::fromUtf8("У этого звукового фрагмента нет звука."));
             return Shown::Still;
         }
@@ -304,7 +306,7 @@ PlayerController::Shown PlayerController::presentFile(const QModelIndex &index, 
         m_pages->showPage(PlayerPages::Media);
         QString error;
         if (!m_pages->showHtml(path, &error)) {
-            std::fprintf(stderr, "loventa: cannot show %s: %s\n", qPrintable(path), qPrintable(error));
+            qCWarning(lcPlayer, "cannot show %s: %s", qUtf8Printable(path), qUtf8Printable(error));
             showNotice(MediaFailure::stageText(MediaFailure::Kind::Unopened));
         }
         break;
@@ -344,7 +346,7 @@ void PlayerController::viewHTML(const QModelIndex &index)
     const QString path = index.data(Role::UIN).toString();
     QString error;
     if (!m_pages->showHtml(path, &error)) {
-        std::fprintf(stderr, "loventa: cannot show %s: %s\n", qPrintable(path), qPrintable(error));
+        qCWarning(lcPlayer, "cannot show %s: %s", qUtf8Printable(path), qUtf8Printable(error));
         showNotice(MediaFailure::stageText(MediaFailure::Kind::Unopened));
     }
 }

@@ -1,9 +1,8 @@
 #include "player/soundcache.h"
 
-#include <cstdio>
-
 #include <QFileInfo>
 
+#include "player/playerlog.h"
 #include "store/memorysound.h"
 #include "store/soundstream.h"
 
@@ -116,7 +115,7 @@ StoreResult<CollectionSound> SoundCache::sound(const QString &database, const QS
     StoreResult<std::shared_ptr<const MemorySound>> copied = MemorySound::copy(*opened.value, size);
     if (copied.status.error == StoreError::CannotWrite) {
         // Played as it is read, as a sound too large to hold; nothing was read from it yet.
-        std::fprintf(stderr, "loventa: %s\n", qPrintable(copied.status.message));
+        qCWarning(lcPlayer, "%s", qUtf8Printable(copied.status.message));
         opened.value->seek(0);
         result.value.stream = std::move(opened.value);
         return result;

@@ -1,6 +1,5 @@
 #include "player/transport.h"
 
-#include <cstdio>
 #include <limits>
 
 #include <QAbstractButton>
@@ -10,6 +9,7 @@
 
 #include "player/eventfiltersliderclass.h"
 #include "player/mediafailure.h"
+#include "player/playerlog.h"
 #include "player/videoframeitem.h"
 #include "player/videoframesurface.h"
 #include "store/memorysound.h"
@@ -142,9 +142,8 @@ void Transport::start(const Fragment &fragment)
 {
     m_fragment = fragment;
     if (m_fragment.out > 0 && m_fragment.out <= m_fragment.in) {
-        std::fprintf(stderr,
-                     "loventa: the fragment ends (%lld ms) before it starts (%lld ms); it plays to the end\n",
-                     m_fragment.out, m_fragment.in);
+        qCWarning(lcPlayer, "the fragment ends (%lld ms) before it starts (%lld ms); it plays to the end",
+                  m_fragment.out, m_fragment.in);
         m_fragment.out = 0;
     }
     m_ended = false;
@@ -283,7 +282,7 @@ void Transport::handleError()
 void Transport::fail(const QString &diagnostic, const QString &stageText)
 {
     m_failed = true;
-    std::fprintf(stderr, "loventa: %s\n", qPrintable(diagnostic));
+    qCWarning(lcPlayer, "%s", qUtf8Printable(diagnostic));
     emit failed(stageText);
 }
 

@@ -1,9 +1,8 @@
 #include "remote/remotesocket.h"
 
-#include <cstdio>
-
 #include <QUdpSocket>
 
+#include "remote/remotelog.h"
 #include "remote/remotetext.h"
 
 RemoteSocket::RemoteSocket(Receiver receiver, QObject *parent)
@@ -45,16 +44,15 @@ void RemoteSocket::readPending()
         if (read < 0) {
             // A failed read loses that datagram only; the server goes on.
             if (!m_receiveErrorLogged)
-                std::fprintf(stderr, "loventa: the remote control could not read a datagram: %s\n",
-                             qPrintable(m_socket->errorString()));
+                qCWarning(lcRemote, "the remote control could not read a datagram: %s",
+                          qUtf8Printable(m_socket->errorString()));
             m_receiveErrorLogged = true;
             return;
         }
         if (m_outstanding >= MaxOutstanding) {
             if (!m_floodLogged)
-                std::fprintf(stderr,
-                             "loventa: the remote control drops datagrams: %d commands wait already\n",
-                             m_outstanding);
+                qCWarning(lcRemote, "the remote control drops datagrams: %d commands wait already",
+                          m_outstanding);
             m_floodLogged = true;
             continue;
         }
@@ -70,8 +68,8 @@ void RemoteSocket::send(const QByteArray &reply, const QHostAddress &to, quint16
         return;
     if (m_socket->writeDatagram(reply, to, port) < 0) {
         if (!m_sendErrorLogged)
-            std::fprintf(stderr, "loventa: the remote control could not send a reply: %s\n",
-                         qPrintable(m_socket->errorString()));
+            qCWarning(lcRemote, "the remote control could not send a reply: %s",
+                      qUtf8Printable(m_socket->errorString()));
         m_sendErrorLogged = true;
     }
 }

@@ -1,6 +1,5 @@
 #include "scenario/mediadiscoverer.h"
 
-#include <cstdio>
 #include <deque>
 #include <thread>
 #include <vector>
@@ -12,6 +11,8 @@
 #include <gst/pbutils/pbutils.h>
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
+
+#include "scenario/scenariolog.h"
 
 namespace {
 
@@ -117,8 +118,8 @@ struct MediaDiscoverer::Private
         GError *error = nullptr;
         GstDiscoverer *discoverer = gst_discoverer_new(ownTimeout(), &error);
         if (!discoverer) {
-            std::fprintf(stderr, "loventa: the media discoverer is not available: %s\n",
-                         error ? error->message : "unknown error");
+            qCWarning(lcScenario, "the media discoverer is not available: %s",
+                      error ? error->message : "unknown error");
             g_clear_error(&error);
             return nullptr;
         }
@@ -271,8 +272,8 @@ MediaDiscoverer::MediaDiscoverer()
 {
     GError *error = nullptr;
     if (!gst_init_check(nullptr, nullptr, &error)) {
-        std::fprintf(stderr, "loventa: the media framework did not start: %s\n",
-                     error ? error->message : "unknown error");
+        qCWarning(lcScenario, "the media framework did not start: %s",
+                  error ? error->message : "unknown error");
         g_clear_error(&error);
     }
     gst_pb_utils_init();

@@ -1,7 +1,6 @@
 #include "scenario/qscnslistviewclass.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -11,6 +10,7 @@
 #include <QPainter>
 #include <QUrl>
 
+#include "scenario/scenariolog.h"
 #include "scenario/scnsitemdelegate.h"
 #include "scenario/scnsmodelclass.h"
 #include "scenario/scnspane.h"
@@ -239,8 +239,8 @@ void QScnsListViewClass::dropEvent(QDropEvent *event)
             if (url.isLocalFile())
                 paths.append(url.toLocalFile());
             else
-                std::fprintf(stderr, "loventa: %s is not a local file; it is not added to the scenario\n",
-                             qPrintable(url.toString()));
+                qCWarning(lcScenario, "%s is not a local file; it is not added to the scenario",
+                          qUtf8Printable(url.toString()));
         }
         if (!paths.isEmpty())
             m_pane->dialogs()->addFiles(paths);

@@ -1,7 +1,6 @@
 #include "scenario/scenariorecovery.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include <QDateTime>
 #include <QDir>
@@ -15,6 +14,7 @@
 #include "common/messageseam.h"
 #include "scenario/file/recoveryfile.h"
 #include "scenario/scenariodocument.h"
+#include "scenario/scenariolog.h"
 
 namespace {
 
@@ -69,8 +69,8 @@ ScenarioRecovery::ScenarioRecovery(ScenarioDocument *document, Capture capture, 
         }
     }
     if (!m_lock)
-        std::fprintf(stderr, "loventa: %s cannot hold recovery copies; unsaved scenarios are not kept\n",
-                     qPrintable(m_folder));
+        qCWarning(lcScenario, "%s cannot hold recovery copies; unsaved scenarios are not kept",
+                  qUtf8Printable(m_folder));
     connect(document, &ScenarioDocument::modifiedChanged, this, &ScenarioRecovery::modifiedChanged);
     connect(document, &ScenarioDocument::changed, this, &ScenarioRecovery::changed);
     connect(document, &ScenarioDocument::fileNameChanged, this, &ScenarioRecovery::changed);
@@ -165,7 +165,7 @@ void ScenarioRecovery::reportFailure(const QString &what)
     if (m_failureTold)
         return;
     m_failureTold = true;
-    std::fprintf(stderr, "loventa: the recovery copy cannot be written: %s\n", qPrintable(what));
+    qCWarning(lcScenario, "the recovery copy cannot be written: %s", qUtf8Printable(what));
 }
 
 void ScenarioRecovery::discard()
@@ -215,7 +215,7 @@ void ScenarioRecovery::offer(QWidget *parent, const Restore &restore)
             continue;
         RecoveryFile::ReadResult read = RecoveryFile::read(path);
         if (!read.ok()) {
-            std::fprintf(stderr, "loventa: %s: %s\n", qPrintable(path), qPrintable(read.detail));
+            qCWarning(lcScenario, "%s: %s", qUtf8Printable(path), qUtf8Printable(read.detail));
             const QString aside = setAside(path);
             damaged << (aside.isEmpty() ? path : path + QString::fromUtf8("\nотложена: ") + aside);
             continue;

@@ -1,7 +1,5 @@
 #include "scenario/scnsfiles.h"
 
-#include <cstdio>
-
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +13,7 @@
 #include "common/formchild.h"
 #include "scenario/file/scnsrecord.h"
 #include "scenario/scenariodocument.h"
+#include "scenario/scenariolog.h"
 #include "scenario/scnseditor.h"
 #include "scenario/scnsmodelclass.h"
 #include "scenario/scnspane.h"
@@ -182,7 +181,7 @@ std::optional<QString> ScnsFiles::save(const std::optional<QString> &name, LostS
     }
     const ScnsStream::WriteResult written = ScnsStream::writeFile(path, ScnsValue(saved.records));
     if (!written.ok()) {
-        std::fprintf(stderr, "loventa: %s: %s\n", qPrintable(path), qPrintable(written.message()));
+        qCWarning(lcScenario, "%s: %s", qUtf8Printable(path), qUtf8Printable(written.message()));
         MessageSeam::show(m_form,
                           fileBox(QMessageBox::Critical, QString::fromUtf8(errorTitle),
                                   QString::fromUtf8("Ошибка сохранения сценария! Попробуйте ещё раз.")));
@@ -233,7 +232,7 @@ bool ScnsFiles::openScn(const std::optional<QString> &name)
     }
     const ScnsStream::ReadResult read = ScnsStream::readFile(path);
     if (!read.ok()) {
-        std::fprintf(stderr, "loventa: %s: %s\n", qPrintable(path), qPrintable(read.message()));
+        qCWarning(lcScenario, "%s: %s", qUtf8Printable(path), qUtf8Printable(read.message()));
         tellUnreadable(path, readFailure(read));
         return false;
     }

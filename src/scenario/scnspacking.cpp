@@ -1,7 +1,6 @@
 #include "scenario/scnspacking.h"
 
 #include <atomic>
-#include <cstdio>
 
 #include <QAction>
 #include <QEventLoop>
@@ -13,6 +12,7 @@
 #include "common/messageseam.h"
 #include "scenario/filecopyprogress.h"
 #include "scenario/scenariodocument.h"
+#include "scenario/scenariolog.h"
 #include "scenario/scnsfiles.h"
 #include "scenario/scnsmodelclass.h"
 #include "scenario/scnspane.h"
@@ -130,8 +130,7 @@ ScnsPacking::Strays ScnsPacking::askAboutStrays(ScnsPacker &packer, QStringList 
     case QMessageBox::Ok:
         kept = packer.clear();
         for (const QString &path : qAsConst(kept))
-            std::fprintf(stderr, "loventa: cannot move %s to the trash; it stays where it is\n",
-                         qPrintable(path));
+            qCWarning(lcScenario, "cannot move %s to the trash; it stays where it is", qUtf8Printable(path));
         return Strays::Cleared;
     case QMessageBox::Save:
         return Strays::Elsewhere;
@@ -199,21 +198,20 @@ void ScnsPacking::collectScn()
     for (int i = 0; i < copies.size(); ++i) {
         const ScnsPacker::CopyResult copied = copyShown(copies[i].source, copies[i].destination);
         if (copied.status == ScnsPacker::CopyResult::Cancelled) {
-            std::fprintf(stderr, "loventa: packing %s cancelled\n", qPrintable(scenario));
+            qCInfo(lcScenario, "packing %s cancelled", qUtf8Printable(scenario));
             // The copy under way is whole when it finished before the close was seen.
             tellCancelled(packer, QFileInfo::exists(copies[i].destination) ? i + 1 : i, trashed);
             return;
         }
         if (!copied.ok()) {
-            std::fprintf(stderr, "loventa: cannot copy %s: %s\n", qPrintable(copies[i].source),
-                         qPrintable(copied.detail));
+            qCWarning(lcScenario, "cannot copy %s: %s", qUtf8Printable(copies[i].source),
+                      qUtf8Printable(copied.detail));
             packer.setCopied(i, false, copied.detail);
         }
     }
     const ScnsStream::WriteResult written = packer.writePacked();
     if (!written.ok()) {
-        std::fprintf(stderr, "loventa: %s: %s\n", qPrintable(layout.packedFile),
-                     qPrintable(written.message()));
+        qCWarning(lcScenario, "%s: %s", qUtf8Printable(layout.packedFile), qUtf8Printable(written.message()));
         refuse(QString::fromUtf8("Ошибка сохранения сценария! Попробуйте ещё раз."), "Внимание ошибка!");
         return;
     }

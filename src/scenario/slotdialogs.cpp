@@ -1,7 +1,5 @@
 #include "scenario/slotdialogs.h"
 
-#include <cstdio>
-
 #include <QFileInfo>
 #include <QStandardItemModel>
 #include <QTextEdit>
@@ -10,6 +8,7 @@
 #include "common/messageseam.h"
 #include "quiz/addquestionwindow.h"
 #include "scenario/durationprobe.h"
+#include "scenario/scenariolog.h"
 #include "scenario/scnseditor.h"
 #include "scenario/scnsmodelclass.h"
 #include "scenario/slotbuilder.h"
@@ -46,7 +45,7 @@ TextRequest titleRequest(const QString &text)
 
 void skipped(const QString &path, const char *why)
 {
-    std::fprintf(stderr, "loventa: %s: %s; nothing was added to the scenario\n", qPrintable(path), why);
+    qCWarning(lcScenario, "%s: %s; nothing was added to the scenario", qUtf8Printable(path), why);
 }
 
 // A path the media back-end and the readers may be given: a regular file, or nothing at all

@@ -1,12 +1,11 @@
 #include "scenario/slotrecords.h"
 
-#include <cstdio>
-
 #include <QAbstractItemModel>
 #include <QStandardItem>
 
 #include "scenario/file/recoveryfile.h"
 #include "scenario/file/scnsrecord.h"
+#include "scenario/scenariolog.h"
 #include "scenario/slotbuilder.h"
 #include "store/itemroles.h"
 
@@ -217,8 +216,8 @@ Rebuilt rebuildRecovered(const ScnsValue &record, const QString &scenarioPath, C
     if (rebuilt.slot)
         rebuilt.slot->setText(html->name);
     else
-        std::fprintf(stderr, "loventa: %s: the HTML page cannot be read; it is not restored\n",
-                     qPrintable(html->path));
+        qCWarning(lcScenario, "%s: the HTML page cannot be read; it is not restored",
+                  qUtf8Printable(html->path));
     return rebuilt;
 }
 

@@ -1,10 +1,10 @@
 #include "scenario/videostill.h"
 
-#include <cstdio>
-
 #include <QUrl>
 
 #include <gst/gst.h>
+
+#include "scenario/scenariolog.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ bool gstreamerReady()
         GError *error = nullptr;
         const bool ok = gst_init_check(nullptr, nullptr, &error);
         if (!ok) {
-            std::fprintf(stderr, "loventa: GStreamer does not start, slots get no video stills: %s\n",
-                         error ? error->message : "unknown error");
+            qCWarning(lcScenario, "GStreamer does not start, slots get no video stills: %s",
+                      error ? error->message : "unknown error");
             g_clear_error(&error);
         }
         return ok;

@@ -1,6 +1,5 @@
 #include "shell/loventaapp.h"
 
-#include <cstdio>
 #include <memory>
 
 #include <QApplication>
@@ -21,6 +20,7 @@
 #include "scenario/scenariorecovery.h"
 #include "shell/mainui.h"
 #include "shell/remotecommands.h"
+#include "shell/shelllog.h"
 #include "store/collectionstore.h"
 #include "store/settingskeys.h"
 
@@ -55,9 +55,8 @@ LoventaApp::LoventaApp(const MorphAnalyzer *analyser, const QString &application
         if (ok && chosen <= 65535)
             m_context->remotePort = quint16(chosen);
         else
-            std::fprintf(stderr,
-                         "loventa: LOVENTA_REMOTE_PORT is no port number; the remote control uses %u\n",
-                         unsigned(m_context->remotePort));
+            qCWarning(lcShell, "LOVENTA_REMOTE_PORT is no port number; the remote control uses %u",
+                      unsigned(m_context->remotePort));
     }
 }
 
@@ -119,7 +118,7 @@ std::optional<int> LoventaApp::start(const QStringList &arguments)
     // Without its icon the window still works, but a technician should hear of it.
     const QString iconPath = resource_path(QStringLiteral("loventa.ico"));
     if (!QFileInfo::exists(iconPath))
-        std::fprintf(stderr, "loventa: cannot read the window icon %s\n", qPrintable(iconPath));
+        qCWarning(lcShell, "cannot read the window icon %s", qUtf8Printable(iconPath));
 
     const QString formPath = m_context->dataFile(QStringLiteral("MediaEditorMain4.ui"));
     QFile form(formPath);
@@ -128,7 +127,7 @@ std::optional<int> LoventaApp::start(const QStringList &arguments)
     m_window.reset(qobject_cast<QMainWindow *>(loaded));
     if (!m_window) {
         delete loaded;
-        std::fprintf(stderr, "loventa: cannot load the main window form %s\n", qPrintable(formPath));
+        qCWarning(lcShell, "cannot load the main window form %s", qUtf8Printable(formPath));
         MessageSeam::show(nullptr, {QMessageBox::Critical, QString::fromUtf8("Внимание!"),
                                     QString::fromUtf8("Не удалось загрузить окно программы из файла\n") +
                                         QDir::toNativeSeparators(formPath) +
@@ -138,7 +137,7 @@ std::optional<int> LoventaApp::start(const QStringList &arguments)
     }
     if (!missing.isEmpty()) {
         for (const QString &path : qAsConst(missing))
-            std::fprintf(stderr, "loventa: cannot read %s\n", qPrintable(path));
+            qCWarning(lcShell, "cannot read %s", qUtf8Printable(path));
         MessageSeam::show(nullptr, {QMessageBox::Warning, QString::fromUtf8("Внимание!"),
                                     QString::fromUtf8("Не найдены файлы оформления программы:\n") +
                                         missing.join(QLatin1Char('\n')) +
@@ -196,14 +195,13 @@ void LoventaApp::startRemoteControl()
     m_server = std::make_unique<UdpServer>(
         port, [this](const QString &command) { return execRemoteCommand(*m_ui, command); });
     if (!m_server->isListening()) {
-        std::fprintf(stderr, "loventa: the remote control is off, 127.0.0.1 port %u cannot be bound: %s\n",
-                     unsigned(port), qPrintable(m_server->errorString()));
+        qCWarning(lcShell, "the remote control is off, 127.0.0.1 port %u cannot be bound: %s", unsigned(port),
+                  qUtf8Printable(m_server->errorString()));
         m_server.reset();
         return;
     }
     if (m_announceRemotePort)
-        std::fprintf(stderr, "loventa: the remote control listens on 127.0.0.1 port %u\n",
-                     unsigned(m_server->port()));
+        qCInfo(lcShell, "the remote control listens on 127.0.0.1 port %u", unsigned(m_server->port()));
 }
 
 int LoventaApp::exec()

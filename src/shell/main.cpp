@@ -10,6 +10,7 @@
 #include "common/appcontext.h"
 #include "morph/morphanalyzer.h"
 #include "shell/loventaapp.h"
+#include "shell/shelllog.h"
 #include "store/programfolders.h"
 #include "store/settingskeys.h"
 
@@ -72,13 +73,15 @@ int main(int argc, char *argv[])
     }
     QElapsedTimer sinceStart;
     sinceStart.start();
+    // Diagnostics reach standard error a line each, "loventa: <text>", whichever part of the program
+    // or of Qt says them; QT_MESSAGE_PATTERN="%{category}: %{message}" shows the part instead.
+    qSetMessagePattern(QStringLiteral("loventa: %{message}"));
     const ProgramFolders folders = programFolders(executableDir(argv[0]));
     QString morphError;
     std::unique_ptr<MorphAnalyzer> analyser =
         MorphAnalyzer::open(folders.data + QStringLiteral("/dicts"), &morphError);
     if (!analyser)
-        std::fprintf(stderr, "loventa: the word search works without word forms: %s\n",
-                     qPrintable(morphError));
+        qCWarning(lcShell, "the word search works without word forms: %s", qUtf8Printable(morphError));
 
     setAppIdentity();
     qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
@@ -92,7 +95,7 @@ int main(int argc, char *argv[])
     // For measuring start-up: report when the window is up and leave at once.
     if (qEnvironmentVariableIsSet("LOVENTA_QUIT_AFTER_START")) {
         QTimer::singleShot(0, &app, [&sinceStart] {
-            std::fprintf(stderr, "loventa: main window shown after %lld ms\n", sinceStart.elapsed());
+            qCInfo(lcShell, "main window shown after %lld ms", sinceStart.elapsed());
             QCoreApplication::quit();
         });
     }

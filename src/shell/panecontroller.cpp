@@ -1,7 +1,5 @@
 #include "shell/panecontroller.h"
 
-#include <cstdio>
-
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -18,6 +16,7 @@
 #include "common/messageseam.h"
 #include "shell/mailprogramquery.h"
 #include "shell/panetitlebar.h"
+#include "shell/shelllog.h"
 #include "store/settingskeys.h"
 
 PaneController::PaneController(QMainWindow *form, const QString &appDir, QSettings *settings, QObject *parent)
@@ -99,7 +98,7 @@ bool PaneController::themLD(bool light)
         m_appDir + (light ? QStringLiteral("/css/QTLight.css") : QStringLiteral("/css/QTDark.css"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "loventa: cannot read the style sheet %s\n", qPrintable(path));
+        qCWarning(lcShell, "cannot read the style sheet %s", qUtf8Printable(path));
         return false;
     }
     qApp->setStyleSheet(QString::fromUtf8(file.readAll()));
@@ -169,8 +168,7 @@ void PaneController::supportView()
 {
     const QString address = supportAddress();
     if (address.isEmpty()) {
-        std::fprintf(stderr, "loventa: no support address is configured in %s/loventa.ini\n",
-                     qPrintable(m_appDir));
+        qCWarning(lcShell, "no support address is configured in %s/loventa.ini", qUtf8Printable(m_appDir));
         return;
     }
     QUrl url;
@@ -183,7 +181,7 @@ void PaneController::supportView()
     m_mailProgram(this, [this, url, address, subject](bool found) {
         if (found && QDesktopServices::openUrl(url))
             return;
-        std::fprintf(stderr, "loventa: no mail program takes %s\n", qPrintable(url.toString()));
+        qCWarning(lcShell, "no mail program takes %s", qUtf8Printable(url.toString()));
         showSupportAddress(address, subject);
     });
 }

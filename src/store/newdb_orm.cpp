@@ -1,6 +1,5 @@
 #include "store/newdb_orm.h"
 
-#include <cstdio>
 #include <memory>
 
 #include <QFile>
@@ -12,6 +11,7 @@
 #include "store/collectionkey.h"
 #include "store/collectionschema.h"
 #include "store/sqlitestatement.h"
+#include "store/storelog.h"
 
 using namespace CollectionSchema;
 
@@ -114,7 +114,7 @@ void NewDB_ORM::notice(const QString &line) const
     if (m_diagnostic)
         m_diagnostic(line);
     else
-        std::fprintf(stderr, "loventa: %s\n", qPrintable(line));
+        qCWarning(lcStore, "%s", qUtf8Printable(line));
 }
 
 void NewDB_ORM::close()

@@ -413,13 +413,13 @@ void TestImageZoomView::badInput_data()
     QTest::addColumn<QString>("warning");
     const QByteArray png = encoded(picture(QSize(300, 200)), "PNG");
     const QByteArray jpeg = encoded(picture(QSize(300, 200)), "JPEG");
-    const QString notShown = QStringLiteral("^Picture not shown: ");
+    const QString notShown = QStringLiteral("^picture not shown: ");
     QTest::newRow("no bytes") << QByteArray() << false << false << notShown;
     QTest::newRow("text") << QByteArray("not a picture at all") << false << false << notShown;
     QTest::newRow("text in a file") << QByteArray("not a picture at all") << true << false
-                                    << QStringLiteral("^Picture not shown: .*/bad: ");
+                                    << QStringLiteral("^picture not shown: .*/bad: ");
     QTest::newRow("missing file") << QByteArray() << true << false
-                                  << QStringLiteral("^Picture not shown: .*/missing: ");
+                                  << QStringLiteral("^picture not shown: .*/missing: ");
     QTest::newRow("PNG header only") << png.left(40) << false << false << notShown;
     QTest::newRow("truncated PNG") << png.left(png.size() / 2) << false << false << notShown;
     // The decoder gives what it read and says so itself; the rest of the picture is grey.

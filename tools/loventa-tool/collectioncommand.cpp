@@ -20,6 +20,7 @@
 #include "store/newdb_orm.h"
 #include "store/programfolders.h"
 #include "store/settingskeys.h"
+#include "toollog.h"
 
 namespace {
 
@@ -334,7 +335,7 @@ bool writeNature(const QString &dbs)
     for (const Film &film : films) {
         const QString file =
             videoDir + QLatin1Char('/') + QString::fromLatin1(film.uin) + QStringLiteral(".mp4");
-        std::fprintf(stderr, "loventa-tool: making %s\n", file.toUtf8().constData());
+        qCInfo(lcTool, "making %s", qUtf8Printable(file));
         if (!makeFilm(film, file))
             return false;
         const QByteArray filmCover = grabFrame(file, 1000);

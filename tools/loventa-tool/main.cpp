@@ -72,6 +72,9 @@ int main(int argc, char *argv[])
     // display.
     const bool drawsPictures =
         argc >= 3 && std::strcmp(argv[1], "collection") == 0 && std::strcmp(argv[2], "demo") == 0;
+    // What the tool and the libraries under it say besides a command's output and its reasons for
+    // failing: "loventa-tool: <text>", a line each.
+    qSetMessagePattern(QStringLiteral("loventa-tool: %{message}"));
     std::unique_ptr<QCoreApplication> app;
     if (drawsPictures) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

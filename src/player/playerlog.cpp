@@ -1,0 +1,3 @@
+#include "player/playerlog.h"
+
+Q_LOGGING_CATEGORY(lcPlayer, "loventa.player")

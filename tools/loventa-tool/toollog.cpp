@@ -1,0 +1,3 @@
+#include "toollog.h"
+
+Q_LOGGING_CATEGORY(lcTool, "loventa.tool")
