@@ -7,7 +7,7 @@ cd "$root"
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qtbase5-dev qtmultimedia5-dev qttools5-dev libqt5multimedia5-plugins libqt5svg5
+  qtbase5-dev qtbase5-private-dev qtmultimedia5-dev qttools5-dev libqt5multimedia5-plugins libqt5svg5
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libtag1-dev
   qttranslations5-l10n libsqlite3-dev libxml2-dev sqlite3
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
