@@ -3,6 +3,7 @@
 
 #include "collectionfixture.h"
 #include "processrun.h"
+#include "testmain.h"
 
 namespace {
 
@@ -117,5 +118,5 @@ void TestCheckLayers::check()
     QVERIFY2(run.err.contains(failure), run.err.constData());
 }
 
-QTEST_GUILESS_MAIN(TestCheckLayers)
+LOVENTA_TEST_GUILESS_MAIN(TestCheckLayers)
 #include "tst_checklayers.moc"

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common/messageseam.h"
+#include "testmain.h"
 
 // The two style sheets installed beside the program, applied as the program applies them.
 class TestStyleSheets : public QObject
@@ -282,5 +283,5 @@ void TestStyleSheets::paletteColoursInPlace()
     QCOMPARE(declared(sheet, selector, property), value);
 }
 
-QTEST_MAIN(TestStyleSheets)
+LOVENTA_TEST_MAIN(TestStyleSheets)
 #include "tst_stylesheets.moc"

@@ -11,6 +11,7 @@
 #include "library/qmedialistview.h"
 #include "store/itemroles.h"
 #include "store/kinds.h"
+#include "testmain.h"
 
 namespace {
 
@@ -182,5 +183,5 @@ void TestLibraryViews::dragShowsThumbnailBesideThePointer()
     QCOMPARE(model.rowCount(), 2);
 }
 
-QTEST_MAIN(TestLibraryViews)
+LOVENTA_TEST_MAIN(TestLibraryViews)
 #include "tst_libraryviews.moc"

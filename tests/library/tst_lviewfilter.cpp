@@ -16,6 +16,7 @@
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
 #include "store/itemroles.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 class TestLviewFilter : public QObject
@@ -354,5 +355,5 @@ void TestLviewFilter::nothingFoundNotice()
     QVERIFY(!collections->showsNothingFound());
 }
 
-QTEST_MAIN(TestLviewFilter)
+LOVENTA_TEST_MAIN(TestLviewFilter)
 #include "tst_lviewfilter.moc"

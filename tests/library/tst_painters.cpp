@@ -17,6 +17,7 @@
 #include "scenario/scnsitemdelegate.h"
 #include "store/itemroles.h"
 #include "store/kinds.h"
+#include "testmain.h"
 
 namespace {
 
@@ -722,5 +723,5 @@ void TestPainters::unsizedViewGetsOneLineRows()
     QCOMPARE(delegate.sizeHint(option, index).height(), 155);
 }
 
-QTEST_MAIN(TestPainters)
+LOVENTA_TEST_MAIN(TestPainters)
 #include "tst_painters.moc"

@@ -3,6 +3,7 @@
 #include "common/chekhtml.h"
 #include "common/paintrules.h"
 #include "scenario/scnscaption.h"
+#include "testmain.h"
 
 class TestPaintRules : public QObject
 {
@@ -251,5 +252,5 @@ void TestPaintRules::inkOnFill()
     QVERIFY(contrastRatio(fill, readableInk(fill, preferred, other)) >= 4.5);
 }
 
-QTEST_GUILESS_MAIN(TestPaintRules)
+LOVENTA_TEST_GUILESS_MAIN(TestPaintRules)
 #include "tst_paintrules.moc"

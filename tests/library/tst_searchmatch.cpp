@@ -2,6 +2,7 @@
 
 #include "library/searchmatch.h"
 #include "morph/morphanalyzer.h"
+#include "testmain.h"
 
 // The matcher the window's search runs, through the calls it makes: setQuery() once, then shows()
 // per title. Which rows a whole search shows is checked through the window in tst_lviewfilter.
@@ -174,5 +175,5 @@ void TestSearchMatch::withoutAnalyserWordsMatchAsWritten()
     QCOMPARE(matcher.titleForms(u("кошка — собака")), words("кошка|собака"));
 }
 
-QTEST_GUILESS_MAIN(TestSearchMatch)
+LOVENTA_TEST_GUILESS_MAIN(TestSearchMatch)
 #include "tst_searchmatch.moc"

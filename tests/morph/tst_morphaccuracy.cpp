@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "morph/morphanalyzer.h"
+#include "testmain.h"
 
 // Agreement with the package's own JavaScript analyser, an independent reader of the same dictionary.
 class TestMorphAccuracy : public QObject
@@ -168,5 +169,5 @@ void TestMorphAccuracy::tagsFunctionWordsAsTheReferenceDoes()
     QVERIFY2(missed.isEmpty(), qPrintable(missed.mid(0, 20).join(QStringLiteral(", "))));
 }
 
-QTEST_GUILESS_MAIN(TestMorphAccuracy)
+LOVENTA_TEST_GUILESS_MAIN(TestMorphAccuracy)
 #include "tst_morphaccuracy.moc"

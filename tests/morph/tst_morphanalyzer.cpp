@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "morph/morphanalyzer.h"
+#include "testmain.h"
 
 class TestMorphAnalyzer : public QObject
 {
@@ -279,5 +280,5 @@ void TestMorphAnalyzer::damagedContentNeverCrashes()
     QVERIFY(seen >= 0);
 }
 
-QTEST_GUILESS_MAIN(TestMorphAnalyzer)
+LOVENTA_TEST_GUILESS_MAIN(TestMorphAnalyzer)
 #include "tst_morphanalyzer.moc"

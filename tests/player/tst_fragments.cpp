@@ -15,6 +15,7 @@
 #include "player/transport.h"
 #include "player/videoframeitem.h"
 #include "player/videoframesurface.h"
+#include "testmain.h"
 
 namespace {
 
@@ -270,6 +271,12 @@ void TestFragments::endOfMediaPlaysFromIn()
     QFETCH(qint64, out);
     const Fragment fragment{1200, out, false};
     QSignalSpy ended(m_transport, &Transport::fragmentEnded);
+    if (out > 0)
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qUtf8Printable(QStringLiteral("the fragment ends (%1 ms) before it starts (1200 ms); "
+                                          "it plays to the end")
+                               .arg(out)));
     load(film(25), fragment);
     QTRY_COMPARE_WITH_TIMEOUT(m_transport->player()->mediaStatus(), QMediaPlayer::EndOfMedia, 10000);
     QCOMPARE(ended.size(), 0);
@@ -357,7 +364,13 @@ void TestFragments::badMedium()
     file.close();
 
     QSignalSpy failed(m_transport, &Transport::failed);
-    // The back-end now and then loses the error of a damaged file; then the watch reports it.
+    // The back-end now and then loses the error of a damaged file; then the watch reports it. What
+    // GStreamer says on the way, and which of the two reports the failure, depends on how far it got.
+    const WarningGate::Allowance backEnd(
+        QRegularExpression(QStringLiteral("^(GStreamer; Unable to pause - |Error: )")));
+    const WarningGate::Allowance reported(
+        QRegularExpression(QStringLiteral("^media error \\d+: .+ \\(%1\\)$|^%1 did not open within 3 s$")
+                               .arg(QRegularExpression::escape(path))));
     m_transport->setLoadTimeout(3000);
     load(path, {0, 1000, false});
     QVERIFY(failed.wait(10000));
@@ -382,11 +395,13 @@ void TestFragments::namedPipeIsRefused()
     QSignalSpy failed(m_transport, &Transport::failed);
     QElapsedTimer timer;
     timer.start();
+    QTest::ignoreMessage(QtWarningMsg,
+                         qUtf8Printable(QStringLiteral("not a regular file, not played: ") + path));
     load(path, {0, 0, false});
     QCOMPARE(failed.size(), 1);
     QVERIFY(timer.elapsed() < 5000);
     QVERIFY(m_transport->mediumName().isEmpty());
 }
 
-QTEST_MAIN(TestFragments)
+LOVENTA_TEST_MAIN(TestFragments)
 #include "tst_fragments.moc"

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "player/imagezoomview.h"
+#include "testmain.h"
 
 namespace {
 
@@ -457,5 +458,5 @@ void TestImageZoomView::badInput()
     }
 }
 
-QTEST_MAIN(TestImageZoomView)
+LOVENTA_TEST_MAIN(TestImageZoomView)
 #include "tst_imagezoomview.moc"

@@ -3,6 +3,7 @@
 #include "player/framegate.h"
 #include "player/mediafailure.h"
 #include "player/sliderseek.h"
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(FrameGate::Verdict)
 
@@ -147,5 +148,5 @@ void TestPlayerRules::failureWords()
         QCOMPARE(MediaFailure::stageText(MediaFailure::ofPath(path)), words);
 }
 
-QTEST_APPLESS_MAIN(TestPlayerRules)
+LOVENTA_TEST_APPLESS_MAIN(TestPlayerRules)
 #include "tst_playerrules.moc"

@@ -18,6 +18,7 @@
 #include "player/videoframeitem.h"
 #include "playertestdoubles.h"
 #include "store/collectionstore.h"
+#include "testmain.h"
 
 namespace {
 
@@ -303,5 +304,5 @@ void TestPlayerScreens::videoFitsTheView()
     QTRY_VERIFY(fits());
 }
 
-QTEST_MAIN(TestPlayerScreens)
+LOVENTA_TEST_MAIN(TestPlayerScreens)
 #include "tst_playerscreens.moc"

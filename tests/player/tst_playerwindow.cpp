@@ -26,6 +26,7 @@
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
 #include "store/itemroles.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 // The player in the assembled window: the library's lists present their items through it, and
@@ -277,5 +278,5 @@ void TestPlayerWindow::missingFileOfASlotIsReplaced()
     QCOMPARE(ui->ScnsModel->index(0, 0).data(Role::UIN).toString(), kept);
 }
 
-QTEST_MAIN(TestPlayerWindow)
+LOVENTA_TEST_MAIN(TestPlayerWindow)
 #include "tst_playerwindow.moc"

@@ -35,6 +35,7 @@
 #include "stderrcapture.h"
 #include "store/collectionstore.h"
 #include "store/itemroles.h"
+#include "testmain.h"
 
 namespace {
 
@@ -227,6 +228,7 @@ void TestPlayItem::present_data()
     QTest::addColumn<qint64>("out");
     QTest::addColumn<QString>("medium");
     QTest::addColumn<bool>("notice");
+    QTest::addColumn<QString>("said"); // on standard error
 
     const QString db = m_dir.filePath(QStringLiteral("c.db"));
     const QString film = m_dir.filePath(QStringLiteral("video/F1.mp4"));
@@ -266,59 +268,66 @@ void TestPlayItem::present_data()
     Roles loadedTitle = fromFile(Kind::Title, QStringLiteral("note.txt"));
     loadedTitle.insert(Role::loadedTxt, QStringLiteral("Текст из файла"));
 
-    // text, roles, page, labPlayTitle, transport shown, in, out, medium, notice
+    // text, roles, page, labPlayTitle, transport shown, in, out, medium, notice, said
     QTest::newRow("collection video fragment")
-        << "Белка" << fragment << 0 << "Белка" << true << 500LL << 1500LL << film << false;
+        << "Белка" << fragment << 0 << "Белка" << true << 500LL << 1500LL << film << false << QString();
     // Nothing can play, so there is no transport to offer.
     QTest::newRow("collection fragment, film missing")
-        << "Бобр" << missingFilm << 0 << "Бобр" << false << 0LL << 0LL << QString() << true;
+        << "Бобр" << missingFilm << 0 << "Бобр" << false << 0LL << 0LL << QString() << true
+        << QString::fromUtf8("the film of \"Бобр\" is missing: ") +
+               m_dir.filePath(QStringLiteral("video/F2.mp4"));
     QTest::newRow("collection fragment, film UIN leaves the folder")
-        << "Бобр" << escapingFilm << 0 << "Бобр" << false << 0LL << 0LL << QString() << true;
+        << "Бобр" << escapingFilm << 0 << "Бобр" << false << 0LL << 0LL << QString() << true
+        << QString::fromUtf8("the film of \"Бобр\" is missing: its UIN \"../video/F1\" names no file");
     QTest::newRow("collection film") << "Лес" << wholeFilm << 0 << "Лес" << true << 0LL << 3000LL << film
-                                     << false;
+                                     << false << QString();
     QTest::newRow("collection audio fragment")
-        << "Пение" << sound << 1 << "Пение" << true << 500LL << 1500LL << "Пение" << false;
+        << "Пение" << sound << 1 << "Пение" << true << 500LL << 1500LL << "Пение" << false << QString();
     QTest::newRow("collection audio without sound")
         << "Тишина" << fromCollection(Kind::AudioFragment, "A2") << 1 << "Тишина" << false << 0LL << 0LL
-        << QString() << true;
-    QTest::newRow("collection audio, row missing") << "Нет" << fromCollection(Kind::AudioFragment, "A9") << 1
-                                                   << "Нет" << false << 0LL << 0LL << QString() << true;
+        << QString() << true << QString::fromUtf8("\"Тишина\" has no sound");
+    QTest::newRow("collection audio, row missing")
+        << "Нет" << fromCollection(Kind::AudioFragment, "A9") << 1 << "Нет" << false << 0LL << 0LL << QString()
+        << true
+        << QString::fromUtf8("cannot read the sound of \"Нет\": ") + db +
+               QStringLiteral(": no audio row with Uin A9");
     QTest::newRow("collection image") << "Берёза" << fromCollection(Kind::Image, "I1") << 1 << "Берёза"
-                                      << false << 0LL << 0LL << QString() << false;
+                                      << false << 0LL << 0LL << QString() << false << QString();
     QTest::newRow("collection image, bytes no picture")
         << "Испорченная" << fromCollection(Kind::Image, "I2") << 1 << "Испорченная" << false << 0LL << 0LL
-        << QString() << true;
+        << QString() << true << QStringLiteral("picture not shown: Unable to read image data");
     QTest::newRow("collection question") << "Кто живёт в лесу?" << question << 3 << "Кто живёт в лесу?"
-                                         << false << 0LL << 0LL << QString() << false;
+                                         << false << 0LL << 0LL << QString() << false << QString();
     QTest::newRow("collection title") << "<b>Глава</b>" << fromCollection(Kind::Title, "T1") << 2 << ""
-                                      << false << 0LL << 0LL << QString() << false;
+                                      << false << 0LL << 0LL << QString() << false << QString();
     QTest::newRow("video file") << " Урок " << fileVideo << 0 << "Урок" << true << 0LL << 2000LL << m_film
-                                << false;
+                                << false << QString();
     QTest::newRow("sound file") << "Песня" << fileSound << 4 << "Песня" << true << 0LL << 2000LL << m_sound
-                                << false;
+                                << false << QString();
     QTest::newRow("image file") << "Берёза" << fromFile(Kind::Image, m_picture) << 1 << "Берёза" << false
-                                << 0LL << 0LL << QString() << false;
-    QTest::newRow("title from a text file")
-        << "Заметка" << loadedTitle << 2 << "Заметка" << false << 0LL << 0LL << QString() << false;
+                                << 0LL << 0LL << QString() << false << QString();
+    QTest::newRow("title from a text file") << "Заметка" << loadedTitle << 2 << "Заметка" << false << 0LL
+                                            << 0LL << QString() << false << QString();
     QTest::newRow("home-made question")
         << "Сколько?"
         << Roles{{Role::FOU, 1},
                  {Role::MType, Kind::Question},
                  {Role::Answers, QStringList{QStringLiteral("1"), QStringLiteral("2")}}}
-        << 3 << "Сколько?" << false << 0LL << 0LL << QString() << false;
+        << 3 << "Сколько?" << false << 0LL << 0LL << QString() << false << QString();
     // A question slot called something else keeps the question itself in role 85.
     Roles renamedQuestion{{Role::FOU, 1},
                           {Role::MType, Kind::Question},
                           {Role::ScnsPName, QStringLiteral("Сколько лап у паука?")},
                           {Role::Answers, QStringList{QStringLiteral("8"), QStringLiteral("6")}}};
-    QTest::newRow("renamed home-made question")
-        << "Пауки" << renamedQuestion << 3 << "Пауки" << false << 0LL << 0LL << QString() << false;
+    QTest::newRow("renamed home-made question") << "Пауки" << renamedQuestion << 3 << "Пауки" << false << 0LL
+                                                << 0LL << QString() << false << QString();
     Roles placedQuestion = question;
     placedQuestion.insert(Role::ScnsPName, QStringLiteral("Кто живёт в лесу?"));
     QTest::newRow("collection question placed in a scenario")
-        << "Лес, вопрос" << placedQuestion << 3 << "Лес, вопрос" << false << 0LL << 0LL << QString() << false;
+        << "Лес, вопрос" << placedQuestion << 3 << "Лес, вопрос" << false << 0LL << 0LL << QString() << false
+        << QString();
     QTest::newRow("HTML material") << "Зоны" << fromFile(Kind::Html, m_html) << 4 << "Зоны" << false << 0LL
-                                   << 0LL << QString() << false;
+                                   << 0LL << QString() << false << QString();
 }
 
 void TestPlayItem::present()
@@ -332,9 +341,12 @@ void TestPlayItem::present()
     QFETCH(qint64, out);
     QFETCH(QString, medium);
     QFETCH(bool, notice);
+    QFETCH(QString, said);
 
     // Left from the item shown before; every item replaces or clears it.
     child<QLabel>("labPlayTitle")->setText(QStringLiteral("Прежний"));
+    if (!said.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qUtf8Printable(said));
     m_player->playItem(add(text, roles), false);
     PlayerPages *pages = m_player->pages();
     QCOMPARE(pages->currentPage(), page);
@@ -650,6 +662,9 @@ void TestPlayItem::viewTitleAndHtml()
     QCOMPARE(m_player->pages()->TitleView->text(), QStringLiteral("<i>Итоги</i>"));
     QVERIFY(!shown("titlePlayerWidget_2"));
     QCOMPARE(child<QLabel>("labPlayTitle")->text(), QString());
+    QTest::ignoreMessage(QtWarningMsg, qUtf8Printable(QStringLiteral("cannot show ") +
+                                                      m_dir.filePath(QStringLiteral("none.html")) +
+                                                      QStringLiteral(": no such file")));
     m_player->viewHTML(
         add(QStringLiteral("Нет"), {{Role::UIN, m_dir.filePath(QStringLiteral("none.html"))}}));
     QCOMPARE(m_player->pages()->currentPage(), int(PlayerPages::Media));
@@ -689,5 +704,5 @@ void TestPlayItem::pageDecidesControls()
     QVERIFY(!shown("tbCheckQuiz"));
 }
 
-QTEST_MAIN(TestPlayItem)
+LOVENTA_TEST_MAIN(TestPlayItem)
 #include "tst_playitem.moc"

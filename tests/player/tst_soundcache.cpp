@@ -5,6 +5,7 @@
 #include "collectionfixture.h"
 #include "player/soundcache.h"
 #include "store/memorysound.h"
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(StoreError)
 
@@ -198,5 +199,5 @@ void TestSoundCache::failures()
     QCOMPARE(cache.count(), 0);
 }
 
-QTEST_APPLESS_MAIN(TestSoundCache)
+LOVENTA_TEST_APPLESS_MAIN(TestSoundCache)
 #include "tst_soundcache.moc"

@@ -14,6 +14,7 @@
 #include "common/messageseam.h"
 #include "quiz/addquestionwindow.h"
 #include "quiz/editoranswersitemdelegate.h"
+#include "testmain.h"
 
 namespace {
 
@@ -622,5 +623,5 @@ void TestQuestionEditor::result()
     QCOMPARE(dialog.modelSetAnswer->item(1)->data(Qt::CheckStateRole), QVariant(false));
 }
 
-QTEST_MAIN(TestQuestionEditor)
+LOVENTA_TEST_MAIN(TestQuestionEditor)
 #include "tst_questioneditor.moc"

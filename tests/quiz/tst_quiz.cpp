@@ -12,6 +12,7 @@
 #include "quiz/quizpage.h"
 #include "quiz/quizrules.h"
 #include "store/itemroles.h"
+#include "testmain.h"
 
 // Showing and checking a question: which answers are right, how they are written, and the page
 // with its toggles.
@@ -266,5 +267,5 @@ void TestQuiz::longAnswerRowsGrow()
     QCOMPARE(painter->sizeHint(option, QModelIndex()), QSize());
 }
 
-QTEST_MAIN(TestQuiz)
+LOVENTA_TEST_MAIN(TestQuiz)
 #include "tst_quiz.moc"

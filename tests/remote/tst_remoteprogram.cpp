@@ -7,6 +7,7 @@
 #include "processrun.h"
 #include "remote/remoteclient.h"
 #include "remoteprogram.h"
+#include "testmain.h"
 
 namespace {
 
@@ -150,5 +151,5 @@ void TestRemoteProgram::secondCopyStartsWithoutServer()
     QVERIFY(!first.hasPendingDatagrams());
 }
 
-QTEST_GUILESS_MAIN(TestRemoteProgram)
+LOVENTA_TEST_GUILESS_MAIN(TestRemoteProgram)
 #include "tst_remoteprogram.moc"

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "remote/remotetext.h"
+#include "testmain.h"
 
 class TestRemoteText : public QObject
 {
@@ -82,5 +83,5 @@ void TestRemoteText::encodeCutsAtCharacterBoundary()
     QVERIFY(RemoteText::decode(encoded).has_value());
 }
 
-QTEST_APPLESS_MAIN(TestRemoteText)
+LOVENTA_TEST_APPLESS_MAIN(TestRemoteText)
 #include "tst_remotetext.moc"

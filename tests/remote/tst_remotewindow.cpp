@@ -43,6 +43,7 @@
 #include "scenario/slotbuilder.h"
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 namespace {
@@ -803,6 +804,11 @@ void TestRemoteWindow::portTakenStartsWithoutServer()
     QUdpSocket holder;
     QVERIFY(holder.bind(loopback, 0));
     qputenv("LOVENTA_REMOTE_PORT", QByteArray::number(holder.localPort()));
+    // The reason is the system's, in its language.
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^the remote control is off, 127\\.0\\.0\\.1 port %1 "
+                                                        "cannot be bound: .")
+                                             .arg(holder.localPort())));
     QVERIFY(start());
     QVERIFY(!m_app->remoteServer());
     QCOMPARE(m_app->mainWindow()->windowTitle(), QString::fromUtf8("Ловента (версия 4.8): Природа"));
@@ -846,5 +852,5 @@ void TestRemoteWindow::noCollectionBindsNoPort()
     QVERIFY(probe.bind(loopback, free, QUdpSocket::DontShareAddress));
 }
 
-QTEST_MAIN(TestRemoteWindow)
+LOVENTA_TEST_MAIN(TestRemoteWindow)
 #include "tst_remotewindow.moc"

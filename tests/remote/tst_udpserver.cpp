@@ -10,6 +10,7 @@
 #include "remote/remotesocket.h"
 #include "remote/remotetext.h"
 #include "remote/udpserver.h"
+#include "testmain.h"
 
 namespace {
 
@@ -280,5 +281,5 @@ void TestUdpServer::stopWhileAClientSends()
     m_server->stop();
 }
 
-QTEST_GUILESS_MAIN(TestUdpServer)
+LOVENTA_TEST_GUILESS_MAIN(TestUdpServer)
 #include "tst_udpserver.moc"

@@ -7,6 +7,7 @@
 
 #include "mediafixture.h"
 #include "scenario/durationprobe.h"
+#include "testmain.h"
 
 // A loaded machine may take the back-end past the window's few seconds; these tests want lengths.
 constexpr int patience = 120000;
@@ -173,5 +174,5 @@ void TestDurationProbe::goneWhileReading()
     QCOMPARE(answers, 0);
 }
 
-QTEST_MAIN(TestDurationProbe)
+LOVENTA_TEST_MAIN(TestDurationProbe)
 #include "tst_durationprobe.moc"

@@ -10,6 +10,7 @@
 #include "scenario/durationprobe.h"
 #include "scenario/mediaheader.h"
 #include "store/timetext.h"
+#include "testmain.h"
 
 namespace {
 
@@ -195,5 +196,5 @@ void TestMediaHeader::craftedHeaders()
     QCOMPARE(MediaHeader::durationMs(path).value_or(-1), duration);
 }
 
-QTEST_MAIN(TestMediaHeader)
+LOVENTA_TEST_MAIN(TestMediaHeader)
 #include "tst_mediaheader.moc"

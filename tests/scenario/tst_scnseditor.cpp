@@ -16,6 +16,7 @@
 #include "scenario/scnsmodelclass.h"
 #include "scenario/slotbuilder.h"
 #include "store/itemroles.h"
+#include "testmain.h"
 
 namespace {
 
@@ -357,5 +358,5 @@ void TestScnsEditor::durationFillsIn()
     QCOMPARE(m_model->item(2)->data(Role::dtime).toString(), QStringLiteral("0:00:03"));
 }
 
-QTEST_MAIN(TestScnsEditor)
+LOVENTA_TEST_MAIN(TestScnsEditor)
 #include "tst_scnseditor.moc"

@@ -6,6 +6,7 @@
 #include "collectionfixture.h"
 #include "scenario/file/scnspacker.h"
 #include "scnsvalues.h"
+#include "testmain.h"
 
 using namespace ScnsValues;
 
@@ -259,5 +260,5 @@ void TestScnsPacker::packingAgainRepeatsNothing()
     QCOMPARE(theirs.readAll(), QByteArray("not the lesson's b"));
 }
 
-QTEST_GUILESS_MAIN(TestScnsPacker)
+LOVENTA_TEST_GUILESS_MAIN(TestScnsPacker)
 #include "tst_scnspacker.moc"

@@ -2,6 +2,7 @@
 
 #include "scenario/file/scnsrecord.h"
 #include "scnsvalues.h"
+#include "testmain.h"
 
 // Checks the codec against python3's pickle, protocol 3, both ways: its files read back to the same
 // value, it loads ours to the same value, and where it memoises nothing shared our bytes are its.
@@ -155,5 +156,5 @@ void TestScnsPeer::bothWays()
         QVERIFY(readAll(ours) == theirBytes);
 }
 
-QTEST_GUILESS_MAIN(TestScnsPeer)
+LOVENTA_TEST_GUILESS_MAIN(TestScnsPeer)
 #include "tst_scnspeer.moc"

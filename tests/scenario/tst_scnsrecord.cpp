@@ -6,6 +6,7 @@
 
 #include "scenario/file/scnsrecord.h"
 #include "scnsvalues.h"
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(ScnsRecord::Skip)
 
@@ -237,5 +238,5 @@ void TestScnsRecord::resolvePath()
     QCOMPARE(ScnsRecord::resolvePath(path, scenario), resolved);
 }
 
-QTEST_GUILESS_MAIN(TestScnsRecord)
+LOVENTA_TEST_GUILESS_MAIN(TestScnsRecord)
 #include "tst_scnsrecord.moc"

@@ -2,6 +2,7 @@
 
 #include "scenario/file/scnsstream.h"
 #include "scnsvalues.h"
+#include "testmain.h"
 
 using namespace ScnsValues;
 
@@ -284,5 +285,5 @@ void TestScnsStream::decimal()
     QVERIFY(Value::fromTwosComplement(bytes) == *value);
 }
 
-QTEST_GUILESS_MAIN(TestScnsStream)
+LOVENTA_TEST_GUILESS_MAIN(TestScnsStream)
 #include "tst_scnsstream.moc"

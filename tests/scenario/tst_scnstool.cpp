@@ -6,6 +6,7 @@
 #include "scenario/file/scnsstream.h"
 #include "scnsvalues.h"
 #include "store/settingskeys.h"
+#include "testmain.h"
 
 using namespace ScnsValues;
 
@@ -240,5 +241,5 @@ void TestScnsTool::check()
     settings.remove(QStringLiteral("settings/prpath"));
 }
 
-QTEST_GUILESS_MAIN(TestScnsTool)
+LOVENTA_TEST_GUILESS_MAIN(TestScnsTool)
 #include "tst_scnstool.moc"

@@ -12,6 +12,7 @@
 #include "scenario/scnsrules.h"
 #include "scenario/slotbuilder.h"
 #include "store/itemroles.h"
+#include "testmain.h"
 
 using SlotBuilder::FileKind;
 Q_DECLARE_METATYPE(SlotBuilder::FileKind)
@@ -259,5 +260,5 @@ void TestSlotBuilder::titleCut()
     QCOMPARE(ScnsRules::cutTitle(ScnsRules::dropTitleChars(typed)), kept);
 }
 
-QTEST_MAIN(TestSlotBuilder)
+LOVENTA_TEST_MAIN(TestSlotBuilder)
 #include "tst_slotbuilder.moc"

@@ -15,6 +15,7 @@
 #include "store/collectionstore.h"
 #include "store/htmlmaterial.h"
 #include "store/itemroles.h"
+#include "testmain.h"
 
 using Value = ScnsValue;
 using List = ScnsValue::List;
@@ -413,5 +414,5 @@ void TestSlotRecords::pickleWrittenFileComesBackWhole()
 #endif
 }
 
-QTEST_MAIN(TestSlotRecords)
+LOVENTA_TEST_MAIN(TestSlotRecords)
 #include "tst_slotrecords.moc"

@@ -7,6 +7,7 @@
 #include "scenario/slotthumbnails.h"
 #include "scenario/videostill.h"
 #include "store/itemroles.h"
+#include "testmain.h"
 
 class TestVideoStill : public QObject
 {
@@ -99,5 +100,5 @@ void TestVideoStill::thumbnailsArriveOnTheirThread()
         QCOMPARE(thread, QThread::currentThread());
 }
 
-QTEST_MAIN(TestVideoStill)
+LOVENTA_TEST_MAIN(TestVideoStill)
 #include "tst_videostill.moc"

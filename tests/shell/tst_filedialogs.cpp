@@ -13,6 +13,7 @@
 #include "scenario/slotbuilder.h"
 #include "scenariowindow.h"
 #include "shell/mainui.h"
+#include "testmain.h"
 
 namespace {
 
@@ -168,5 +169,5 @@ void TestFileDialogs::listsWhatItNames()
     QTRY_COMPARE(listed(dialog.get()), files);
 }
 
-QTEST_MAIN(TestFileDialogs)
+LOVENTA_TEST_MAIN(TestFileDialogs)
 #include "tst_filedialogs.moc"

@@ -26,6 +26,8 @@
 
 #include <memory>
 
+#include "testmain.h"
+
 namespace {
 
 enum Checkable { NotAButton = -1, No = 0, Yes = 1 };
@@ -461,5 +463,5 @@ void TestFormContract::styleSheets()
     qApp->setStyleSheet(QString());
 }
 
-QTEST_MAIN(TestFormContract)
+LOVENTA_TEST_MAIN(TestFormContract)
 #include "tst_formcontract.moc"

@@ -20,6 +20,7 @@
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
 #include "store/itemroles.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 namespace {
@@ -226,5 +227,5 @@ void TestLoading::inputDuringLoading()
     QVERIFY(window->findChild<QAction *>(QStringLiteral("actionInfo"))->isEnabled());
 }
 
-QTEST_MAIN(TestLoading)
+LOVENTA_TEST_MAIN(TestLoading)
 #include "tst_loading.moc"

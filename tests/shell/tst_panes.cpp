@@ -35,6 +35,7 @@
 #include "shell/panecontroller.h"
 #include "store/collectionstore.h"
 #include "store/kinds.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 // One screen of the size a test chooses, as a desktop without a window manager gives it whole.
@@ -234,6 +235,8 @@ void TestPanes::unreadableThemeChangesNothing()
     // The data folder is a link; replace it with a folder that lacks the light sheet.
     QFile::remove(m_dir->filePath(QStringLiteral("css")));
     QDir(m_dir->path()).mkdir(QStringLiteral("css"));
+    QTest::ignoreMessage(QtWarningMsg, qUtf8Printable(QStringLiteral("cannot read the style sheet ") +
+                                                      m_dir->filePath(QStringLiteral("css/QTLight.css"))));
     m_app->ui()->themLD(true);
     QCOMPARE(qApp->styleSheet(), dark);
     QVERIFY(!m_app->ui()->lightTheme());
@@ -431,6 +434,13 @@ void TestPanes::supportMailWithoutMailProgram()
     // Nothing is shown before the desktop has answered.
     QVERIFY(pending);
     QVERIFY(boxes.isEmpty());
+    // The named program is a slot the double lacks, so Qt cannot call it and says so.
+    if (desktopHasOne)
+        QTest::ignoreMessage(
+            QtWarningMsg, "QMetaObject::invokeMethod: No such method NoMailProgram::openInMailProgram(QUrl)");
+    QTest::ignoreMessage(
+        QtWarningMsg, qUtf8Printable(QString::fromUtf8("no mail program takes mailto:") + address +
+                                     QString::fromUtf8("?subject=Вопрос по Ловента (версия 4.8): Природа")));
     pending(desktopHasOne);
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
 
@@ -713,5 +723,5 @@ void TestPanes::longNameCutInHeading()
     QCOMPARE(window()->windowTitle(), QString::fromUtf8("Ловента (версия 4.8): ") + name);
 }
 
-QTEST_MAIN(TestPanes)
+LOVENTA_TEST_MAIN(TestPanes)
 #include "tst_panes.moc"

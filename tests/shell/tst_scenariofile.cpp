@@ -23,6 +23,7 @@
 #include "shell/mainui.h"
 #include "store/itemroles.h"
 #include "store/settingskeys.h"
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
@@ -237,6 +238,9 @@ void TestScenarioFile::failedWriteKeepsTheMark()
     m_window.ui()->document()->setFileName(fixture(QStringLiteral("old.scns")));
     m_window.ui()->document()->markUnsaved();
     m_window.chosenFiles = QStringList{fixture(QStringLiteral("plain/new.scns"))};
+    QTest::ignoreMessage(QtWarningMsg,
+                         qUtf8Printable(fixture(QStringLiteral("plain/new.scns")) +
+                                        QStringLiteral(": could not be written: Not a directory")));
     QCOMPARE(m_window.ui()->saveAsScn(), std::nullopt);
     QCOMPARE(m_window.messages.size(), 1);
     QCOMPARE(m_window.messages.first().icon, QMessageBox::Critical);
@@ -253,22 +257,30 @@ void TestScenarioFile::unreadableFileChangesNothing_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("said"); // on standard error, after the path
     QTest::newRow("damaged") << "damaged.scns" << QByteArray("\x80\x03]q\x00(K\x01", 8)
-                             << QString::fromUtf8("файл повреждён");
+                             << QString::fromUtf8("файл повреждён")
+                             << QStringLiteral("ends before STOP (byte 8)");
     QTest::newRow("another kind of file")
-        << "words.scns" << QByteArray("hello") << QString::fromUtf8("это не файл сценария");
+        << "words.scns" << QByteArray("hello") << QString::fromUtf8("это не файл сценария")
+        << QStringLiteral("does not start with version 3 (byte 0)");
     QTest::newRow("object code") << "object.scns"
                                  << QByteArray("\x80\x03"
                                                "cos\nsystem\n",
                                                13)
-                                 << QString::fromUtf8("файл повреждён");
+                                 << QString::fromUtf8("файл повреждён")
+                                 << QStringLiteral("holds a code that is not accepted (byte 2)");
     QTest::newRow("a film handed over")
-        << "film.mp4" << QByteArray() << QString::fromUtf8("это не файл сценария");
-    QTest::newRow("a folder") << "folder.scns" << QByteArray() << QString::fromUtf8("это не файл");
-    QTest::newRow("a named pipe") << "pipe.mp4" << QByteArray() << QString::fromUtf8("это не файл");
+        << "film.mp4" << QByteArray() << QString::fromUtf8("это не файл сценария")
+        << QStringLiteral("does not start with version 3 (byte 0)");
+    QTest::newRow("a folder") << "folder.scns" << QByteArray() << QString::fromUtf8("это не файл")
+                              << QStringLiteral("is not a regular file");
+    QTest::newRow("a named pipe") << "pipe.mp4" << QByteArray() << QString::fromUtf8("это не файл")
+                                  << QStringLiteral("is not a regular file");
     // The link is there though its file is not: it is named as the teacher gave it.
     QTest::newRow("a dangling link") << "dangling.scns" << QByteArray()
-                                     << QString::fromUtf8("файл не читается: No such file or directory");
+                                     << QString::fromUtf8("файл не читается: No such file or directory")
+                                     << QStringLiteral("cannot be read: No such file or directory");
 }
 
 void TestScenarioFile::unreadableFileChangesNothing()
@@ -276,6 +288,7 @@ void TestScenarioFile::unreadableFileChangesNothing()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
+    QFETCH(QString, said);
     const QString path = fixture(name);
     if (name == QLatin1String("film.mp4"))
         QFile::copy(m_window.file(QStringLiteral("one.mp4")), path);
@@ -296,6 +309,7 @@ void TestScenarioFile::unreadableFileChangesNothing()
         return QMessageBox::Ok;
     });
 
+    QTest::ignoreMessage(QtWarningMsg, qUtf8Printable(path + QStringLiteral(": ") + said));
     QVERIFY(!m_window.ui()->openScn(path));
     QCOMPARE(m_window.names(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     QCOMPARE(m_window.ui()->scnFileName(), fixture(QStringLiteral("old.scns")));
@@ -503,5 +517,5 @@ void TestScenarioFile::cardsKeepTheirPicturesWhenReopened()
              qPrintable(seen.name()));
 }
 
-QTEST_MAIN(TestScenarioFile)
+LOVENTA_TEST_MAIN(TestScenarioFile)
 #include "tst_scenariofile.moc"

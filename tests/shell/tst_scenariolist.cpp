@@ -21,6 +21,7 @@
 #include "scenariowindow.h"
 #include "shell/mainui.h"
 #include "store/itemroles.h"
+#include "testmain.h"
 
 namespace {
 
@@ -308,6 +309,8 @@ void TestScenarioList::dropFilesAppend()
                   QUrl(QStringLiteral("https://example.org/film.mp4")),
                   QUrl::fromLocalFile(m_window.file(QStringLiteral("lesson.scns"))),
                   QUrl::fromLocalFile(m_window.file(QStringLiteral("song.mp3")))});
+    QTest::ignoreMessage(QtWarningMsg,
+                         "https://example.org/film.mp4 is not a local file; it is not added to the scenario");
     QVERIFY(m_window.drop(m_window.upperHalf(0), &data));
     QCOMPARE(m_window.names(), words("s1 s2 one song"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 240000);
@@ -583,5 +586,5 @@ void TestScenarioList::emptyScenarioSaysHowToFillIt()
              QString::fromUtf8("Перетащите сюда материалы из библиотеки или добавьте файлы (F6–F8)"));
 }
 
-QTEST_MAIN(TestScenarioList)
+LOVENTA_TEST_MAIN(TestScenarioList)
 #include "tst_scenariolist.moc"

@@ -16,6 +16,7 @@
 #include "scenariowindow.h"
 #include "shell/mainui.h"
 #include "store/itemroles.h"
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
@@ -392,5 +393,5 @@ void TestScenarioPacking::progressWindow()
     QCOMPARE(cancelled.size(), 1);
 }
 
-QTEST_MAIN(TestScenarioPacking)
+LOVENTA_TEST_MAIN(TestScenarioPacking)
 #include "tst_scenariopacking.moc"

@@ -18,6 +18,7 @@
 #include "shell/mainui.h"
 #include "store/itemroles.h"
 #include "store/timetext.h"
+#include "testmain.h"
 
 class TestScenarioPlay : public QObject
 {
@@ -148,5 +149,5 @@ void TestScenarioPlay::playingSlotMarked()
     QVERIFY(!view->playingSlot().isValid());
 }
 
-QTEST_MAIN(TestScenarioPlay)
+LOVENTA_TEST_MAIN(TestScenarioPlay)
 #include "tst_scenarioplay.moc"

@@ -25,6 +25,7 @@
 #include "scenariowindow.h"
 #include "shell/mainui.h"
 #include "store/itemroles.h"
+#include "testmain.h"
 
 namespace {
 
@@ -155,25 +156,28 @@ void TestScenarioSlots::addFile_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("duration");
     QTest::addColumn<int>("available");
+    QTest::addColumn<QString>("said"); // on standard error, %1 for the file's path
     QTest::newRow("clip.WEBM") << "clip.WEBM" << 1 << "clip"
-                               << "0:00:02" << 0;
+                               << "0:00:02" << 0 << QString();
     QTest::newRow("a.ts") << "a.ts" << 1 << "a"
-                          << "0:00:05" << 0;
+                          << "0:00:05" << 0 << QString();
     QTest::newRow("a sound") << "song.mp3" << 2 << "song"
-                             << "0:00:02" << 0;
+                             << "0:00:02" << 0 << QString();
     QTest::newRow("a missing sound") << "x.mp3" << 2 << "x"
-                                     << "0:00:00" << 1;
+                                     << "0:00:00" << 1 << QString();
     QTest::newRow("a picture") << "p.png" << 3 << "p"
-                               << "" << 0;
+                               << "" << 0 << QString();
     QTest::newRow("a text") << "note.txt" << 4 << "note"
-                            << "" << 0;
-    QTest::newRow("a page") << "page.html" << 7 << QString::fromUtf8("Страница") << "" << -1;
+                            << "" << 0 << QString();
+    QTest::newRow("a page") << "page.html" << 7 << QString::fromUtf8("Страница") << "" << -1 << QString();
     QTest::newRow("photo.jpeg adds nothing") << "photo.jpeg" << 0 << ""
-                                             << "" << 0;
+                                             << "" << 0 << QString();
     QTest::newRow("a text over 1 MB") << "big.txt" << 0 << ""
-                                      << "" << 0;
+                                      << "" << 0 << QString();
     QTest::newRow("a named pipe") << "pipe.mp4" << 0 << ""
-                                  << "" << 0;
+                                  << "" << 0
+                                  << QStringLiteral(
+                                         "%1: not a regular file; nothing was added to the scenario");
 }
 
 void TestScenarioSlots::addFile()
@@ -183,8 +187,11 @@ void TestScenarioSlots::addFile()
     QFETCH(QString, name);
     QFETCH(QString, duration);
     QFETCH(int, available);
+    QFETCH(QString, said);
     m_window.fill({QStringLiteral("s1")});
     const QString path = m_window.file(file);
+    if (!said.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qUtf8Printable(said.arg(path)));
     m_window.ui()->addItem(path);
     // The scenario is changed exactly when a slot was added.
     QCOMPARE(m_window.title(),
@@ -574,5 +581,5 @@ void TestScenarioSlots::durationsKeepChangesOut()
     QCOMPARE(m_window.names(), (QStringList{QStringLiteral("clip"), QStringLiteral("a")}));
 }
 
-QTEST_MAIN(TestScenarioSlots)
+LOVENTA_TEST_MAIN(TestScenarioSlots)
 #include "tst_scenarioslots.moc"

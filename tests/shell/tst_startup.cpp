@@ -22,6 +22,7 @@
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
 #include "store/itemroles.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 namespace {
@@ -361,6 +362,10 @@ void TestStartup::brokenCollectionsAreSkipped()
     settings.setValue(QStringLiteral("settings/prpath/J"), junk.fileName());
     settings.sync();
 
+    // Each broken one is named on standard error; the one that is gone is only dropped.
+    QTest::ignoreMessage(QtWarningMsg, qUtf8Printable(empty + QStringLiteral(": no product row")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         qUtf8Printable(junk.fileName() + QStringLiteral(": file is not a database")));
     QCOMPARE(start(), std::nullopt);
     QVERIFY(m_messages.isEmpty());
     QCOMPARE(m_app->context().ProdDict.keys(), QStringList{QStringLiteral("G")});
@@ -374,23 +379,29 @@ void TestStartup::commandLine_data()
 {
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("said"); // on standard error, "@dir" for the folder
     const QString start = QString::fromUtf8("Ловента. (версия 4.8)");
     QTest::newRow("collection UIN") << QStringLiteral("B")
-                                    << QString::fromUtf8("Ловента (версия 4.8): Бабочки");
-    QTest::newRow("neither path nor UIN") << QStringLiteral("nonsense") << start;
-    QTest::newRow("existing path that is also no UIN") << QStringLiteral("@dir") << start;
+                                    << QString::fromUtf8("Ловента (версия 4.8): Бабочки") << QString();
+    QTest::newRow("neither path nor UIN") << QStringLiteral("nonsense") << start << QString();
+    // Opened as a scenario file, which it is not.
+    QTest::newRow("existing path that is also no UIN")
+        << QStringLiteral("@dir") << start << QStringLiteral("@dir: is not a regular file");
 }
 
 void TestStartup::commandLine()
 {
     QFETCH(QString, argument);
     QFETCH(QString, title);
+    QFETCH(QString, said);
     addCollection(QStringLiteral("a.db"),
                   collection(QStringLiteral("A"), QStringLiteral("Азбука"), QStringLiteral("С")));
     addCollection(QStringLiteral("b.db"),
                   collection(QStringLiteral("B"), QStringLiteral("Бабочки"), QStringLiteral("С")));
-    if (argument == QLatin1String("@dir"))
-        argument = m_dir->path();
+    argument.replace(QStringLiteral("@dir"), m_dir->path());
+    said.replace(QStringLiteral("@dir"), m_dir->path());
+    if (!said.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qUtf8Printable(said));
     QCOMPARE(start({argument}), std::nullopt);
     QCOMPARE(m_app->mainWindow()->windowTitle(), title);
 }
@@ -414,6 +425,9 @@ void TestStartup::missingForm()
 {
     QFile::remove(m_dir->filePath(QStringLiteral("MediaEditorMain4.ui")));
     addCollection(QStringLiteral("a.db"), collection(QStringLiteral("A"), QStringLiteral("Азбука"), {}));
+    QTest::ignoreMessage(QtWarningMsg,
+                         qUtf8Printable(QStringLiteral("cannot load the main window form ") +
+                                        m_dir->filePath(QStringLiteral("MediaEditorMain4.ui"))));
     QCOMPARE(start(), std::optional<int>(1));
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages.first().icon, QMessageBox::Critical);
@@ -423,14 +437,20 @@ void TestStartup::missingForm()
 void TestStartup::missingDataFile_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::newRow("dark style sheet") << QStringLiteral("css/QTDark.css");
-    QTest::newRow("text font") << QStringLiteral("fonts/NotoSans-Regular.ttf");
-    QTest::newRow("icon font") << QStringLiteral("fonts/materialdesignicons-webfont.ttf");
+    QTest::addColumn<QStringList>("said"); // on standard error, %1 for the file's path
+    QTest::newRow("dark style sheet")
+        << QStringLiteral("css/QTDark.css")
+        << QStringList{QStringLiteral("cannot read %1"), QStringLiteral("cannot read the style sheet %1")};
+    QTest::newRow("text font") << QStringLiteral("fonts/NotoSans-Regular.ttf")
+                               << QStringList{QStringLiteral("cannot read %1")};
+    QTest::newRow("icon font") << QStringLiteral("fonts/materialdesignicons-webfont.ttf")
+                               << QStringList{QStringLiteral("cannot read %1")};
 }
 
 void TestStartup::missingDataFile()
 {
     QFETCH(QString, file);
+    QFETCH(QStringList, said);
     // The data folders are links to the build's; make the one in question a real folder that
     // lacks the file.
     const QString folder = file.section(QLatin1Char('/'), 0, 0);
@@ -445,6 +465,8 @@ void TestStartup::missingDataFile()
     }
     addCollection(QStringLiteral("a.db"), collection(QStringLiteral("A"), QStringLiteral("Азбука"), {}));
 
+    for (const QString &line : qAsConst(said))
+        QTest::ignoreMessage(QtWarningMsg, qUtf8Printable(line.arg(m_dir->filePath(file))));
     QCOMPARE(start(), std::nullopt);
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages.first().icon, QMessageBox::Warning);
@@ -532,5 +554,5 @@ void TestStartup::quitActionEndsWithZero()
     QCOMPARE(m_app->exec(), 0);
 }
 
-QTEST_MAIN(TestStartup)
+LOVENTA_TEST_MAIN(TestStartup)
 #include "tst_startup.moc"

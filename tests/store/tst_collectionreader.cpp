@@ -9,6 +9,7 @@
 #include "collectionfixture.h"
 #include "store/collectionreader.h"
 #include "store/itemroles.h"
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(StoreError)
 
@@ -220,5 +221,5 @@ void TstCollectionReader::destroyedWhileReading()
     QCOMPARE(got.batches.size(), seen);
 }
 
-QTEST_MAIN(TstCollectionReader)
+LOVENTA_TEST_MAIN(TstCollectionReader)
 #include "tst_collectionreader.moc"

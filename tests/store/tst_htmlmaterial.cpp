@@ -7,6 +7,7 @@
 
 #include "store/htmlmaterial.h"
 #include "store/itemroles.h"
+#include "testmain.h"
 
 class TstHtmlMaterial : public QObject
 {
@@ -116,5 +117,5 @@ void TstHtmlMaterial::listing()
     QCOMPARE(model.rowCount(), 0);
 }
 
-QTEST_MAIN(TstHtmlMaterial)
+LOVENTA_TEST_MAIN(TstHtmlMaterial)
 #include "tst_htmlmaterial.moc"

@@ -9,6 +9,7 @@
 #include "mediafixture.h"
 #include "store/itemroles.h"
 #include "store/libraryitem.h"
+#include "testmain.h"
 
 class TstLibraryItem : public QObject
 {
@@ -50,28 +51,36 @@ bool near(QRgb a, QColor b)
 void TstLibraryItem::thumbnail_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QSize>("size");  // of the thumbnail; invalid: no icon at all
-    QTest::addColumn<QSize>("small"); // when asked for at most 100 x 100
-    QTest::addColumn<bool>("whole");  // the bottom right corner arrived too
+    QTest::addColumn<QSize>("size");             // of the thumbnail; invalid: no icon at all
+    QTest::addColumn<QSize>("small");            // when asked for at most 100 x 100
+    QTest::addColumn<bool>("whole");             // the bottom right corner arrived too
+    QTest::addColumn<QStringList>("complaints"); // what Qt's JPEG reader says, an entry a time
     const QSize none;
     QTest::newRow("png scaled up to 200 high")
-        << picture(80, 40, "PNG") << QSize(400, 200) << QSize(100, 50) << true;
+        << picture(80, 40, "PNG") << QSize(400, 200) << QSize(100, 50) << true << QStringList();
     QTest::newRow("jpeg scaled down to 200 high")
-        << picture(640, 480, "JPEG") << QSize(267, 200) << QSize(100, 74) << true;
-    QTest::newRow("ico") << picture(64, 32, "ICO") << QSize(400, 200) << QSize(100, 50) << true;
+        << picture(640, 480, "JPEG") << QSize(267, 200) << QSize(100, 74) << true << QStringList();
+    QTest::newRow("ico") << picture(64, 32, "ICO") << QSize(400, 200) << QSize(100, 50) << true
+                         << QStringList();
     QTest::newRow("ico whose entry names another size")
-        << iconWithPng(picture(30, 60, "PNG")) << QSize(100, 200) << QSize(50, 100) << true;
+        << iconWithPng(picture(30, 60, "PNG")) << QSize(100, 200) << QSize(50, 100) << true << QStringList();
     const QByteArray jpeg = picture(80, 40, "JPEG");
     QTest::newRow("jpeg without its end marker draws what it has")
-        << jpeg.left(jpeg.size() - 12) << QSize(400, 200) << QSize(100, 50) << false;
-    QTest::newRow("jpeg cut in half") << jpeg.left(jpeg.size() / 2) << none << none << false;
-    QTest::newRow("garbage") << QByteArray("this is not a picture at all") << none << none << false;
-    QTest::newRow("empty") << QByteArray("") << none << none << false;
-    QTest::newRow("null") << QByteArray() << none << none << false;
+        << jpeg.left(jpeg.size() - 12) << QSize(400, 200) << QSize(100, 50) << false
+        << QStringList{QStringLiteral("Corrupt JPEG data: premature end of data segment")};
+    QTest::newRow("jpeg cut in half") << jpeg.left(jpeg.size() / 2) << none << none << false
+                                      << QStringList{QStringLiteral("Bogus Huffman table definition"),
+                                                     QStringLiteral("Bogus Huffman table definition")};
+    QTest::newRow("garbage") << QByteArray("this is not a picture at all") << none << none << false
+                             << QStringList();
+    QTest::newRow("empty") << QByteArray("") << none << none << false << QStringList();
+    QTest::newRow("null") << QByteArray() << none << none << false << QStringList();
     const QByteArray png = picture(80, 40, "PNG");
-    QTest::newRow("png cut after its header") << png.left(40) << none << none << false;
-    QTest::newRow("png cut in its body") << png.left(png.size() - 30) << none << none << false;
-    QTest::newRow("png without its end chunk") << png.left(png.size() - 12) << none << none << false;
+    QTest::newRow("png cut after its header") << png.left(40) << none << none << false << QStringList();
+    QTest::newRow("png cut in its body")
+        << png.left(png.size() - 30) << none << none << false << QStringList();
+    QTest::newRow("png without its end chunk")
+        << png.left(png.size() - 12) << none << none << false << QStringList();
 }
 
 void TstLibraryItem::thumbnail()
@@ -80,6 +89,9 @@ void TstLibraryItem::thumbnail()
     QFETCH(QSize, size);
     QFETCH(QSize, small);
     QFETCH(bool, whole);
+    QFETCH(QStringList, complaints);
+    for (const QString &complaint : qAsConst(complaints))
+        QTest::ignoreMessage(QtWarningMsg, qUtf8Printable(complaint));
     const QIcon icon = imgData2QIcon(bytes);
     if (!size.isValid()) {
         // Not an icon that draws nothing: no icon, so the item is built without one.
@@ -272,5 +284,5 @@ void TstLibraryItem::filmFileRule()
     }
 }
 
-QTEST_MAIN(TstLibraryItem)
+LOVENTA_TEST_MAIN(TstLibraryItem)
 #include "tst_libraryitem.moc"

@@ -7,6 +7,7 @@
 #include "collectionfixture.h"
 #include "store/memorysound.h"
 #include "store/soundstream.h"
+#include "testmain.h"
 
 // A sound copied out of its blob into memory, opened by path as the media back-end opens a file.
 class TestMemorySound : public QObject
@@ -126,5 +127,5 @@ void TestMemorySound::shortSource()
     QVERIFY(!sound.value);
 }
 
-QTEST_APPLESS_MAIN(TestMemorySound)
+LOVENTA_TEST_APPLESS_MAIN(TestMemorySound)
 #include "tst_memorysound.moc"

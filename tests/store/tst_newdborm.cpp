@@ -15,6 +15,7 @@
 #include "store/libraryitem.h"
 #include "store/newdb_orm.h"
 #include "store/rowloaders.h"
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(StoreError)
 
@@ -420,5 +421,5 @@ void TstNewDbOrm::oneKeyPerCollectionFile()
     QVERIFY(writer.open(spelled).ok());
 }
 
-QTEST_GUILESS_MAIN(TstNewDbOrm)
+LOVENTA_TEST_GUILESS_MAIN(TstNewDbOrm)
 #include "tst_newdborm.moc"

@@ -6,6 +6,7 @@
 
 #include "store/programfolders.h"
 #include "store/settingskeys.h"
+#include "testmain.h"
 
 // Where the program looks for its data and its collections, run where it was built and installed.
 class TstProgramFolders : public QObject
@@ -135,5 +136,5 @@ void TstProgramFolders::dbPaths()
     QCOMPARE(getDbPaths(settings, root.filePath(QStringLiteral("app")), shared), want);
 }
 
-QTEST_GUILESS_MAIN(TstProgramFolders)
+LOVENTA_TEST_GUILESS_MAIN(TstProgramFolders)
 #include "tst_programfolders.moc"

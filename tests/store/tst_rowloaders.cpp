@@ -11,6 +11,7 @@
 #include "store/libraryitem.h"
 #include "store/newdb_orm.h"
 #include "store/rowloaders.h"
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(std::optional<qint64>)
 
@@ -361,5 +362,5 @@ void TstRowLoaders::everyLoaderMayBeCancelled()
     qDeleteAll(items);
 }
 
-QTEST_MAIN(TstRowLoaders)
+LOVENTA_TEST_MAIN(TstRowLoaders)
 #include "tst_rowloaders.moc"

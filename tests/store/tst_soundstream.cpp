@@ -4,6 +4,7 @@
 
 #include "collectionfixture.h"
 #include "store/soundstream.h"
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(StoreError)
 
@@ -124,5 +125,5 @@ void TestSoundStream::rowWithoutSound()
     QVERIFY(!stream.value);
 }
 
-QTEST_APPLESS_MAIN(TestSoundStream)
+LOVENTA_TEST_APPLESS_MAIN(TestSoundStream)
 #include "tst_soundstream.moc"

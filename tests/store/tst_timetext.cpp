@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "store/timetext.h"
+#include "testmain.h"
 
 class TstTimeText : public QObject
 {
@@ -69,5 +70,5 @@ void TstTimeText::toText()
         QCOMPARE(timeStr2MlSec(text), qint64(seconds) * 1000);
 }
 
-QTEST_APPLESS_MAIN(TstTimeText)
+LOVENTA_TEST_APPLESS_MAIN(TstTimeText)
 #include "tst_timetext.moc"
