@@ -30,6 +30,8 @@ private slots:
     void copyLeavesNothingBehind_data();
     void copyLeavesNothingBehind();
     void packTree();
+    void clearTrashesIntoTheDataFolder_data();
+    void clearTrashesIntoTheDataFolder();
     void linkedMediaFolderIsRefused();
     void emptyScenarioIsRefused();
     void packingAgainRepeatsNothing();
@@ -198,6 +200,40 @@ void TestScnsPacker::packTree()
     ScnsPacker again(t + QStringLiteral("/lesson/lesson.scns"), packed.value.list());
     QCOMPARE(again.prepare(), ScnsPacker::Refusal::None);
     QCOMPARE(again.strayFiles(), QStringList());
+}
+
+void TestScnsPacker::clearTrashesIntoTheDataFolder_data()
+{
+    QTest::addColumn<QString>("dataHome"); // under the test's folder
+    QTest::addColumn<bool>("trashed");
+    QTest::newRow("data folder there") << "share" << true;
+    QTest::newRow("data folder missing") << "home/.local/share" << true;
+    QTest::newRow("data folder cannot be made") << "file/share" << false;
+}
+
+// A stray goes to the trash of the user's data folder, never into the working directory; where
+// there can be no trash it stays where it is.
+void TestScnsPacker::clearTrashesIntoTheDataFolder()
+{
+    QFETCH(QString, dataHome);
+    QFETCH(bool, trashed);
+    QTemporaryDir dir;
+    const QString t = dir.path();
+    QVERIFY(QDir(t).mkdir(QStringLiteral("share")));
+    QVERIFY(writeFixtureFile(t + QStringLiteral("/file"), "a file where a folder would be"));
+    QVERIFY(writeFixtureFile(t + QStringLiteral("/lesson/Data/stray.mp4"), "stray"));
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(t + QLatin1Char('/') + dataHome));
+    ScnsPacker packer(t + QStringLiteral("/lesson.scns"), {fileRecord(t + QStringLiteral("/a.mp4"), 1, "a")});
+    packer.prepare();
+    const QStringList kept = packer.clear();
+    qputenv("XDG_DATA_HOME", saved);
+
+    const QString stray = t + QStringLiteral("/lesson/Data/stray.mp4");
+    QCOMPARE(kept, trashed ? QStringList() : QStringList{stray});
+    QCOMPARE(QFileInfo::exists(stray), !trashed);
+    QCOMPARE(QFileInfo::exists(t + QLatin1Char('/') + dataHome + QStringLiteral("/Trash/files/stray.mp4")),
+             trashed);
 }
 
 void TestScnsPacker::linkedMediaFolderIsRefused()

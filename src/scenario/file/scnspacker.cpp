@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QStandardPaths>
 
 #include "scenario/file/scnsrecord.h"
 
@@ -217,6 +218,12 @@ QStringList ScnsPacker::clear()
 {
     QStringList kept;
     const QStringList strays = strayFiles();
+    // Qt's trash lives in the user's data folder; when that folder is missing, QFile::moveToTrash
+    // puts the file into files/ under the working directory and reports success. The folder is made
+    // first, as a desktop would have it; where it cannot be, every file stays where it is.
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!strays.isEmpty() && (dataHome.isEmpty() || !QDir().mkpath(dataHome)))
+        return strays;
     for (const QString &path : strays) {
         if (!QFile::moveToTrash(path))
             kept << path;
