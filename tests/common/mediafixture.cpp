@@ -106,3 +106,8 @@ bool makeFilm(const QString &path)
     QFile::remove(path);
     return QFile::copy(made, path);
 }
+
+QRegularExpression backEndComplaint()
+{
+    return QRegularExpression(QStringLiteral("^(GStreamer; Unable to (pause|play) - |Error: |Warning: )"));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QSize>
 #include <QString>
 
@@ -31,3 +32,8 @@ QString makeTestSound(const QString &path, double seconds, int kbps = 96);
 // A small real mp4 at path: encoded once per test run into a temporary folder of its own and
 // copied from there, since encoding costs far more than copying. False when the copy fails.
 bool makeFilm(const QString &path);
+
+// What the media back-end says in its own words about a file it cannot play. It says it now and
+// then, not always (it sometimes loses a damaged file's error and only stalls), so a test that
+// plays such a file allows it rather than declaring it.
+QRegularExpression backEndComplaint();

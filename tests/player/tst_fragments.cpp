@@ -366,8 +366,7 @@ void TestFragments::badMedium()
     QSignalSpy failed(m_transport, &Transport::failed);
     // The back-end now and then loses the error of a damaged file; then the watch reports it. What
     // GStreamer says on the way, and which of the two reports the failure, depends on how far it got.
-    const WarningGate::Allowance backEnd(
-        QRegularExpression(QStringLiteral("^(GStreamer; Unable to pause - |Error: )")));
+    const WarningGate::Allowance backEnd(backEndComplaint());
     const WarningGate::Allowance reported(
         QRegularExpression(QStringLiteral("^media error \\d+: .+ \\(%1\\)$|^%1 did not open within 3 s$")
                                .arg(QRegularExpression::escape(path))));

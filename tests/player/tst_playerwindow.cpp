@@ -106,6 +106,9 @@ void TestPlayerWindow::initTestCase()
 
 void TestPlayerWindow::cleanupTestCase()
 {
+    // A film still opening needs the main thread to start its picture; the window deleted under it
+    // keeps the back-end waiting a second, and it says so.
+    QTRY_VERIFY(m_app->ui()->player()->transport()->player()->mediaStatus() != QMediaPlayer::LoadingMedia);
     delete m_app;
     MessageSeam::setAnswerer({});
 }

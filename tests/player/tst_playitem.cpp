@@ -32,7 +32,6 @@
 #include "player/videoframeitem.h"
 #include "playertestdoubles.h"
 #include "quiz/quizpage.h"
-#include "stderrcapture.h"
 #include "store/collectionstore.h"
 #include "store/itemroles.h"
 #include "testmain.h"
@@ -287,8 +286,8 @@ void TestPlayItem::present_data()
         << "Тишина" << fromCollection(Kind::AudioFragment, "A2") << 1 << "Тишина" << false << 0LL << 0LL
         << QString() << true << QString::fromUtf8("\"Тишина\" has no sound");
     QTest::newRow("collection audio, row missing")
-        << "Нет" << fromCollection(Kind::AudioFragment, "A9") << 1 << "Нет" << false << 0LL << 0LL << QString()
-        << true
+        << "Нет" << fromCollection(Kind::AudioFragment, "A9") << 1 << "Нет" << false << 0LL << 0LL
+        << QString() << true
         << QString::fromUtf8("cannot read the sound of \"Нет\": ") + db +
                QStringLiteral(": no audio row with Uin A9");
     QTest::newRow("collection image") << "Берёза" << fromCollection(Kind::Image, "I1") << 1 << "Берёза"
@@ -456,18 +455,20 @@ void TestPlayItem::mediaErrorsInAFewWords()
                                            {Role::ProductUrl, m_db}})
             : add(QStringLiteral("Испорченный"), {{Role::FOU, 1}, {Role::MType, kind}, {Role::UIN, path}});
 
-    // The back-end now and then loses the error of a damaged file and only stalls on it.
+    // The back-end now and then loses the error of a damaged file and only stalls on it. Either way
+    // the failure is told once: a second line of ours is one nobody declared. What GStreamer says
+    // on the way depends on how far it got.
     m_player->transport()->setLoadTimeout(2000);
-    StderrCapture captured;
+    const WarningGate::Allowance backEnd(backEndComplaint());
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^(media error \\d+: .+|.+ did not open within 2 s|"
+                                                        "the film of \"Бобр\" is missing: .+)$")));
     m_player->playItem(item, true);
     PlayerNotice *notice = m_player->pages()->notice;
     QTRY_VERIFY_WITH_TIMEOUT(!notice->isHidden(), 15000);
     QCOMPARE(notice->text(), onStage);
-    // Whatever the failure had queued still comes in before the count.
+    // Whatever the failure had queued still comes in while the test function runs.
     QCoreApplication::processEvents();
-    const QByteArray written = captured.take();
-    const QList<QByteArray> ours = StderrCapture::lines(written, "loventa: ");
-    QVERIFY2(ours.size() == 1, written.constData());
     QVERIFY(m_asked.isEmpty());
 }
 
@@ -476,6 +477,7 @@ void TestPlayItem::mediaErrorsInAFewWords()
 void TestPlayItem::stalledFileIsTakenForDamaged()
 {
     m_player->transport()->setLoadTimeout(1);
+    QTest::ignoreMessage(QtWarningMsg, qUtf8Printable(m_film + QStringLiteral(" did not open within 0 s")));
     m_player->playItem(add(QStringLiteral("Урок"),
                            {{Role::FOU, 1}, {Role::MType, Kind::VideoFragment}, {Role::UIN, m_film}}),
                        false);

@@ -38,6 +38,7 @@
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
 #include "store/itemroles.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 namespace {
@@ -299,6 +300,9 @@ void TestStage::readableInBothThemes()
         measured = pages->TitleView;
     } else if (what == QLatin1String("notice")) {
         // A fragment whose film is not installed.
+        QTest::ignoreMessage(QtWarningMsg,
+                             qUtf8Printable(QString::fromUtf8("the film of \"Бобр\" is missing: ") +
+                                            m_dir.filePath(QStringLiteral("dbs/video/F2.mp4"))));
         ui()->playItem(libraryItem(Section::Video, QStringLiteral("Бобр")),
                        ui()->library()->view(Section::Video));
         measured = pages->notice;
@@ -505,7 +509,15 @@ void TestStage::presenterKeys()
 
 void TestStage::blackStageHoldsTheNextSlot()
 {
-    QVERIFY(writeFixtureFile(m_dir.filePath(QStringLiteral("media/letter.mp4")), "Не фильм"));
+    const QString letter = m_dir.filePath(QStringLiteral("media/letter.mp4"));
+    QVERIFY(writeFixtureFile(letter, "Не фильм"));
+    // The letter fails, told once, by the back-end's error or by the load watch when the back-end
+    // loses it.
+    const WarningGate::Allowance backEnd(backEndComplaint());
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression(QStringLiteral("^media error \\d+: .+ \\(%1\\)$|^%1 did not open within \\d+ s$")
+                               .arg(QRegularExpression::escape(letter))));
     std::vector<std::unique_ptr<QStandardItem>> slots_;
     slots_.push_back(film(QStringLiteral("a.mp4")));
     slots_.push_back(film(QStringLiteral("b.mp4")));
@@ -563,6 +575,8 @@ void TestStage::blackStageHoldsTheNextSlot()
     QCOMPARE(measure(stage->grab().toImage()).ratio, 1.0);
     press(list, Qt::Key_Period);
     QVERIFY(measure(stage->grab().toImage()).ratio >= 7);
+    // Let go of the letter while what the back-end says about it is allowed.
+    transport()->unload();
 }
 
 // Space plays and pauses on some pages by a shortcut of the window; the stage's key comes first.
@@ -612,5 +626,5 @@ void TestStage::dialogsKeepTheirKeys()
     QVERIFY(!player()->isBlack());
 }
 
-QTEST_MAIN(TestStage)
+LOVENTA_TEST_MAIN(TestStage)
 #include "tst_stage.moc"

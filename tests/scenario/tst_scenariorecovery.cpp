@@ -14,6 +14,7 @@
 #include "scenario/scnsmodelclass.h"
 #include "scenario/slotbuilder.h"
 #include "scenario/slotrecordcache.h"
+#include "testmain.h"
 
 // The recovery copy at the end of a run: what stays for the next start, and that nothing
 // touches it once the program has ended.
@@ -122,5 +123,5 @@ void TestScenarioRecovery::endOfTheRun()
         QCOMPARE(ScnsStream::encode(ScnsStream::readFile(copy).value), before);
 }
 
-QTEST_MAIN(TestScenarioRecovery)
+LOVENTA_TEST_MAIN(TestScenarioRecovery)
 #include "tst_scenariorecovery.moc"

@@ -19,6 +19,7 @@
 #include "scenariowindow.h"
 #include "shell/mainui.h"
 #include "store/itemroles.h"
+#include "testmain.h"
 
 using Value = ScnsValue;
 using List = ScnsValue::List;
@@ -176,5 +177,5 @@ void TestRecovery::copyFollowsTheChanges()
     QCOMPARE(copyOnDisk(), kept);
 }
 
-QTEST_MAIN(TestRecovery)
+LOVENTA_TEST_MAIN(TestRecovery)
 #include "tst_recovery.moc"

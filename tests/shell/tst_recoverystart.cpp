@@ -29,6 +29,7 @@
 #include "shell/mainui.h"
 #include "store/itemroles.h"
 #include "store/settingskeys.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 using Value = ScnsValue;
@@ -220,6 +221,8 @@ void TestRecoveryStart::damagedCopyIsSetAside()
 {
     const QString damaged = recoveryFolder() + QStringLiteral("/dead.scns");
     QVERIFY(writeFixtureFile(damaged, "not a scenario"));
+    QTest::ignoreMessage(
+        QtWarningMsg, qUtf8Printable(damaged + QStringLiteral(": does not start with version 3 (byte 0)")));
     const QString good = leaveCopy(QStringLiteral("good"), {QString(), titles({QStringLiteral("t")})},
                                    QDateTime::currentDateTime());
     QVERIFY(start(QMessageBox::Discard));
@@ -452,5 +455,5 @@ void TestRecoveryStart::killedProgramLosesAtMostASecond()
     }
 }
 
-QTEST_MAIN(TestRecoveryStart)
+LOVENTA_TEST_MAIN(TestRecoveryStart)
 #include "tst_recoverystart.moc"

@@ -20,6 +20,7 @@
 #include "shell/mainui.h"
 #include "shell/remotecommands.h"
 #include "store/itemroles.h"
+#include "testmain.h"
 
 using Value = ScnsValue;
 using List = ScnsValue::List;
@@ -179,8 +180,12 @@ void TestUnsavedChanges::askBeforeDropping()
     openLesson(modified);
     const bool failing = modified && answer == Answer::FailingSave;
     const QString badPath = m_dir.filePath(QStringLiteral("plain/lesson.scns"));
-    if (failing)
+    if (failing) {
         m_window.ui()->document()->setFileName(badPath);
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qUtf8Printable(badPath + QStringLiteral(": could not be written: Not a directory")));
+    }
     const QString named = m_window.ui()->scnFileName();
     answerWith(answer);
     m_window.chosenFiles = QStringList{other()};
@@ -427,5 +432,5 @@ void TestUnsavedChanges::nothingWaitsForLengths()
     QCOMPARE(m_window.ui()->document()->isModified(), action == QLatin1String("pack"));
 }
 
-QTEST_MAIN(TestUnsavedChanges)
+LOVENTA_TEST_MAIN(TestUnsavedChanges)
 #include "tst_unsavedchanges.moc"
