@@ -2,12 +2,17 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
 namespace {
+
+// A numbered frame: twelve upright bars, the first always white, the others the frame's number in
+// binary, lowest bit first (white: 1). Wide bars of black and white come through H.264 unharmed.
+constexpr int numberBars = 12;
 
 QString runFfmpeg(const QStringList &args)
 {
@@ -63,12 +68,17 @@ QString makeMedia(const QString &path, double seconds)
 QString makeTestFilm(const QString &path, const FilmSpec &spec)
 {
     const QString duration = QString::number(spec.seconds, 'f', 3);
-    QStringList args{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                     QStringLiteral("testsrc2=duration=%1:size=%2x%3:rate=%4")
-                         .arg(duration)
-                         .arg(spec.size.width())
-                         .arg(spec.size.height())
-                         .arg(spec.fps)};
+    QString picture =
+        QStringLiteral("%1=duration=%2:size=%3x%4:rate=%5")
+            .arg(spec.numbered ? QStringLiteral("nullsrc") : QStringLiteral("testsrc2"), duration)
+            .arg(spec.size.width())
+            .arg(spec.size.height())
+            .arg(spec.fps);
+    if (spec.numbered)
+        picture += QStringLiteral(",format=gray,geq=lum='if(lt(X\\,W/%1)\\,255\\,"
+                                  "255*mod(floor(N/pow(2\\,floor(X*%1/W)-1))\\,2))'")
+                       .arg(numberBars);
+    QStringList args{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), picture};
     if (spec.sound)
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
              << QStringLiteral("sine=frequency=440:duration=%1").arg(duration);
@@ -81,6 +91,30 @@ QString makeTestFilm(const QString &path, const FilmSpec &spec)
         args << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-shortest");
     args << path;
     return runFfmpeg(args);
+}
+
+int frameNumberIn(const QImage &image, const QRect &picture)
+{
+    const QRect area = picture & image.rect();
+    if (area.width() < numberBars * 2 || area.height() < 2)
+        return -1;
+    // Each bar is read in its middle, away from edges the scaling blurs.
+    auto white = [&](int bar, int &certain) {
+        const QPoint at(area.left() + int((bar + 0.5) * area.width() / numberBars), area.center().y());
+        const int grey = qGray(image.pixel(at));
+        certain += grey < 64 || grey > 192;
+        return grey >= 128;
+    };
+    int certain = 0;
+    if (!white(0, certain))
+        return -1;
+    int number = 0;
+    for (int bar = 1; bar < numberBars; ++bar) {
+        if (white(bar, certain))
+            number |= 1 << (bar - 1);
+    }
+    // A grey picture is no numbered frame.
+    return certain == numberBars ? number : -1;
 }
 
 QString makeTestSound(const QString &path, double seconds, int kbps)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QRect>
 #include <QRegularExpression>
 #include <QSize>
 #include <QString>
+
+class QImage;
 
 // Real media files made by ffmpeg from its test sources, for the tests and benchmarks that hand
 // files to the media back-end. ffmpeg is part of the set-up (scripts/setup.sh installs it): without
@@ -23,8 +26,15 @@ struct FilmSpec
     int keyInterval = 25; // frames between key frames
     bool sound = true;
     QString preset = QStringLiteral("veryfast");
+    // Each frame shows its own number (from 0) as bars, which frameNumberIn() reads back, rather
+    // than a moving test picture.
+    bool numbered = false;
 };
 QString makeTestFilm(const QString &path, const FilmSpec &spec);
+
+// The number of the numbered film's frame shown in picture, the part of image where the film is;
+// -1 when no such frame is there (black, or another picture).
+int frameNumberIn(const QImage &image, const QRect &picture);
 
 // Seconds of a tone as MP3 at the given bit rate (kbit/s).
 QString makeTestSound(const QString &path, double seconds, int kbps = 96);
