@@ -77,6 +77,13 @@ bool ImageZoomView::showSource(const PictureSource &source)
     return true;
 }
 
+void ImageZoomView::showDecoded(const PictureSource &source, const QPixmap &pixmap)
+{
+    m_source = source;
+    present(pixmap, source.fullSize());
+    m_sharpen.start();
+}
+
 void ImageZoomView::present(const QPixmap &pixmap, const QSize &sceneSize)
 {
     placePixmap(pixmap, sceneSize);

@@ -31,6 +31,11 @@ public:
     // writes one line to standard error and returns false.
     bool setImageData(const QByteArray &bytes);
     bool setImageFile(const QString &path);
+    // Shows a picture decoded beforehand from source for this view (at no more than
+    // largestShownSize() then); decoded again more sharply if the view has grown since.
+    void showDecoded(const PictureSource &source, const QPixmap &pixmap);
+    // The largest size, in device pixels, the picture can be shown at in this viewport.
+    QSize largestShownSize() const;
 
     bool hasImage() const;
     // The picture as shown, at the resolution it was decoded at.
@@ -63,8 +68,6 @@ private:
     // Puts the pixmap in the picture item, scaled to sceneSize when that is valid, so that a
     // picture decoded smaller keeps the scene coordinates of its full size.
     void placePixmap(const QPixmap &pixmap, const QSize &sceneSize);
-    // The largest size, in device pixels, the picture can be shown at in this viewport.
-    QSize largestShownSize() const;
     // Scales the view by factor in both directions.
     void rescale(qreal factor);
     void sharpen();

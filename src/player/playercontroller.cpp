@@ -16,12 +16,14 @@
 #include "common/messageseam.h"
 #include "player/collectionmedia.h"
 #include "player/imagezoomview.h"
+#include "player/mediadeck.h"
 #include "player/mediafailure.h"
 #include "player/playerlog.h"
 #include "player/playernotice.h"
 #include "player/playerpages.h"
 #include "player/playerscreens.h"
 #include "player/scenariolink.h"
+#include "player/slotarm.h"
 #include "player/stagecurtain.h"
 #include "player/transport.h"
 #include "quiz/quizpage.h"
@@ -82,6 +84,7 @@ PlayerController::PlayerController(AppContext &context, CollectionStore &store, 
     controls.sliders = formChildren<QSlider>(form, {"positionSlider", "positionSlider_2"});
     controls.times = formChildren<QLabel>(form, {"label_time", "label_time_2", "label_time_3"});
     m_transport = new Transport(m_pages->videoView, controls, this);
+    m_arm = new SlotArm(this);
     m_times = controls.times;
     m_transportWidgets = formChildren<QWidget>(
         form, {"playButton", "playButton_2", "stopButton", "stopButton_2", "positionSlider",
@@ -140,10 +143,13 @@ void PlayerController::wireShortcuts(QMainWindow *form)
 
 void PlayerController::playItem(const QModelIndex &index, bool fromScenario)
 {
-    if (m_transport->isPlaying())
+    // An armed medium takes the stage from the playing one without waiting for it to stop.
+    if (m_transport->isPlaying() && !(m_arm->holds(index) && m_arm->holdsMedium()))
         stopAndUnload();
-    if (!index.isValid())
+    if (!index.isValid()) {
+        emit presented();
         return;
+    }
     if (markedUnavailable(index) && m_scenario && m_scenario->playsScenario()) {
         m_scenario->advance();
         return;
@@ -154,6 +160,108 @@ void PlayerController::playItem(const QModelIndex &index, bool fromScenario)
     const bool fromCollection = origin.isValid() && origin.toInt() == 0;
     finishPresenting(fromCollection ? presentFromCollection(index, kind, fromScenario)
                                     : presentFile(index, kind, fromScenario));
+    emit presented();
+}
+
+bool PlayerController::swapArmed(const QModelIndex &index, const Fragment &fragment)
+{
+    if (!m_arm->holds(index) || !m_arm->holdsMedium())
+        return false;
+    m_arm->giveBack(m_transport->swapIn(m_arm->takeDeck(), fragment));
+    return true;
+}
+
+bool PlayerController::showArmedPicture(const QModelIndex &index)
+{
+    if (!m_arm->holds(index) || m_arm->holdsMedium() || !m_arm->hasPicture())
+        return false;
+    m_pages->imgsView->showDecoded(m_arm->pictureSource(), m_arm->picture());
+    m_arm->drop();
+    return true;
+}
+
+QString PlayerController::collectionFilm(const QModelIndex &index, int kind) const
+{
+    return m_media->filmFile(index.data(Role::ProductUrl).toString(),
+                             index.data(kind == Kind::Film ? Role::UIN : Role::VideoID).toString());
+}
+
+void PlayerController::arm(const QModelIndex &index)
+{
+    if (!index.isValid() || !m_arm->isEnabled()) {
+        m_arm->drop();
+        return;
+    }
+    if (m_arm->covers(index))
+        return;
+    const int kind = index.data(Role::MType).toInt();
+    const QVariant origin = index.data(Role::FOU);
+    const bool fromCollection = origin.isValid() && origin.toInt() == 0;
+    const QString database = index.data(Role::ProductUrl).toString();
+    const QString uin = index.data(Role::UIN).toString();
+    const QString path = uin.trimmed();
+    const Fragment fragment = fragmentOf(index, false);
+    const QSize pictureBox = m_pages->imgsView->largestShownSize();
+    // What cannot be prepared (a missing file, a page that is quick to fill) is armed all the
+    // same, so that the teacher sees what comes; it is presented the usual way.
+    switch (kind) {
+    case Kind::VideoFragment:
+    case Kind::Film: {
+        const QString film = fromCollection       ? collectionFilm(index, kind)
+                             : kind == Kind::Film ? QString()
+                                                  : path;
+        if (film.isEmpty() || !QFileInfo(film).isFile())
+            break;
+        MediaDeck *deck = m_arm->beginMedium(index, fragment.in, fragment.out);
+        deck->player()->setAudioRole(QAudio::MusicRole);
+        deck->setFile(film, false);
+        m_arm->cue();
+        return;
+    }
+    case Kind::AudioFragment: {
+        if (!fromCollection) {
+            if (!QFileInfo(path).isFile())
+                break;
+            MediaDeck *deck = m_arm->beginMedium(index, fragment.in, fragment.out);
+            deck->player()->setAudioRole(QAudio::MusicRole);
+            deck->setFile(path, true);
+            m_arm->cue();
+            return;
+        }
+        StoreResult<CollectionSound> sound = m_media->sound(database, uin);
+        if (!sound.ok() || sound.value.isNull())
+            break;
+        MediaDeck *deck = m_arm->beginMedium(index, fragment.in, fragment.out);
+        // Before the medium, which may be open at once: it is ready with its cover.
+        const StoreResult<QByteArray> cover = m_media->soundCover(database, uin);
+        if (cover.ok() && !cover.value.isEmpty())
+            m_arm->addCover(PictureSource::fromData(cover.value), pictureBox);
+        deck->player()->setAudioRole(QAudio::MusicRole);
+        const QString title = index.data(Qt::DisplayRole).toString();
+        if (sound.value.memory)
+            deck->setMemory(std::move(sound.value.memory), title);
+        else
+            deck->setStream(std::move(sound.value.stream), title);
+        m_arm->cue();
+        return;
+    }
+    case Kind::Image: {
+        if (fromCollection) {
+            const StoreResult<QByteArray> picture = m_media->picture(database, uin);
+            if (!picture.ok() || picture.value.isEmpty())
+                break;
+            m_arm->beginPicture(index, PictureSource::fromData(picture.value), pictureBox);
+        } else {
+            if (!QFileInfo(path).isFile())
+                break;
+            m_arm->beginPicture(index, PictureSource::fromFile(path), pictureBox);
+        }
+        return;
+    }
+    default:
+        break;
+    }
+    m_arm->beginStill(index);
 }
 
 void PlayerController::finishPresenting(Shown shown)
@@ -191,6 +299,8 @@ PlayerController::Shown PlayerController::presentFromCollection(const QModelInde
     case Kind::VideoFragment:
     case Kind::Film: {
         m_pages->showPage(PlayerPages::Video);
+        if (swapArmed(index, fragmentOf(index, fromScenario)))
+            return Shown::Medium;
         const QString filmUin = kind == Kind::Film ? uin : index.data(Role::VideoID).toString();
         const QString film = m_media->filmFile(database, filmUin);
         if (!film.isEmpty() && QFileInfo(film).isFile()) {
@@ -207,6 +317,14 @@ PlayerController::Shown PlayerController::presentFromCollection(const QModelInde
     }
     case Kind::AudioFragment: {
         m_pages->showPage(PlayerPages::Picture);
+        if (m_arm->holds(index) && m_arm->holdsMedium()) {
+            if (m_arm->hasPicture())
+                m_pages->imgsView->showDecoded(m_arm->pictureSource(), m_arm->picture());
+            else
+                m_pages->showPicture(m_media->soundCover(database, uin).value);
+            swapArmed(index, fragmentOf(index, fromScenario));
+            return Shown::Medium;
+        }
         m_transport->unload();
         StoreResult<CollectionSound> sound = m_media->sound(database, uin);
         if (!sound.ok()) {
@@ -233,6 +351,8 @@ PlayerController::Shown PlayerController::presentFromCollection(const QModelInde
     }
     case Kind::Image: {
         m_pages->showPage(PlayerPages::Picture);
+        if (showArmedPicture(index))
+            break;
         const StoreResult<QByteArray> picture = m_media->picture(database, uin);
         if (!picture.ok() || picture.value.isEmpty()) {
             std::fprintf(
@@ -275,20 +395,22 @@ PlayerController::Shown PlayerController::presentFile(const QModelIndex &index, 
     }
     switch (kind) {
     case Kind::VideoFragment:
-        m_pages->showPage(PlayerPages::Video);
+    case Kind::AudioFragment: {
+        const bool sound = kind == Kind::AudioFragment;
+        m_pages->showPage(sound ? PlayerPages::Media : PlayerPages::Video);
+        if (sound) {
+            m_pages->showMediaTitle(title);
+            m_pages->showPicture(QByteArray());
+        }
+        if (swapArmed(index, fragmentOf(index, fromScenario)))
+            return Shown::Medium;
         m_transport->player()->setAudioRole(QAudio::MusicRole);
-        m_transport->loadFile(path, fragmentOf(index, fromScenario));
+        m_transport->loadFile(path, fragmentOf(index, fromScenario), sound);
         return Shown::Medium;
-    case Kind::AudioFragment:
-        m_pages->showPage(PlayerPages::Media);
-        m_pages->showMediaTitle(title);
-        m_pages->showPicture(QByteArray());
-        m_transport->player()->setAudioRole(QAudio::MusicRole);
-        m_transport->loadFile(path, fragmentOf(index, fromScenario), true);
-        return Shown::Medium;
+    }
     case Kind::Image:
         m_pages->showPage(PlayerPages::Picture);
-        if (!m_pages->showPictureFile(path))
+        if (!showArmedPicture(index) && !m_pages->showPictureFile(path))
             showNotice(QString::fromUtf8("Не удалось показать изображение"));
         break;
     case Kind::Title: {
@@ -329,6 +451,7 @@ void PlayerController::viewTitle(const QModelIndex &index)
     if (index.isValid())
         m_pages->TitleView->setText(index.data(Qt::DisplayRole).toString());
     finishPresenting(Shown::Still);
+    emit presented();
 }
 
 void PlayerController::viewHTML(const QModelIndex &index)
@@ -339,16 +462,17 @@ void PlayerController::viewHTML(const QModelIndex &index)
     m_pages->showPage(PlayerPages::Media);
     clearHeading();
     finishPresenting(Shown::Still);
-    if (!index.isValid())
-        return;
-    if (m_title)
-        m_title->setText(index.data(Qt::DisplayRole).toString().trimmed());
-    const QString path = index.data(Role::UIN).toString();
-    QString error;
-    if (!m_pages->showHtml(path, &error)) {
-        qCWarning(lcPlayer, "cannot show %s: %s", qUtf8Printable(path), qUtf8Printable(error));
-        showNotice(MediaFailure::stageText(MediaFailure::Kind::Unopened));
+    if (index.isValid()) {
+        if (m_title)
+            m_title->setText(index.data(Qt::DisplayRole).toString().trimmed());
+        const QString path = index.data(Role::UIN).toString();
+        QString error;
+        if (!m_pages->showHtml(path, &error)) {
+            qCWarning(lcPlayer, "cannot show %s: %s", qUtf8Printable(path), qUtf8Printable(error));
+            showNotice(MediaFailure::stageText(MediaFailure::Kind::Unopened));
+        }
     }
+    emit presented();
 }
 
 void PlayerController::setBlack(bool black)

@@ -16,7 +16,9 @@ class QModelIndex;
 class QWidget;
 class QuizPage;
 class ScenarioLink;
+class SlotArm;
 class Transport;
+struct Fragment;
 struct AppContext;
 
 // Presents an item in the player pane: by its origin (a collection or a file) and kind it picks
@@ -31,8 +33,12 @@ public:
                      QObject *parent = nullptr);
     ~PlayerController() override;
 
-    // The item at index; fromScenario when it is a slot of the scenario list.
+    // The item at index; fromScenario when it is a slot of the scenario list. An item armed
+    // beforehand is put on the stage as it was prepared.
     void playItem(const QModelIndex &index, bool fromScenario);
+    // Prepares the item at index out of sight, so that presenting it next only has to show it
+    // (see SlotArm); an invalid index drops what is armed.
+    void arm(const QModelIndex &index);
     void viewTitle(const QModelIndex &index);
     void viewHTML(const QModelIndex &index);
     void changePlayerView(int page);
@@ -45,8 +51,13 @@ public:
     PlayerPages *pages() const { return m_pages; }
     Transport *transport() const { return m_transport; }
     PlayerScreens *screens() const { return m_screens; }
+    SlotArm *slotArm() const { return m_arm; }
     CollectionMedia *media() const { return m_media.get(); }
     QuizPage *quiz() const;
+
+signals:
+    // Something was asked to be presented (an item, a title, an HTML page).
+    void presented();
 
 private:
     // What a presentation put on the stage: nothing (it stopped early), a still, or a medium.
@@ -54,6 +65,12 @@ private:
     Shown presentFromCollection(const QModelIndex &index, int kind, bool fromScenario);
     Shown presentFile(const QModelIndex &index, int kind, bool fromScenario);
     void finishPresenting(Shown shown);
+    // Puts the medium armed for index on the stage as the fragment; false when none is armed.
+    bool swapArmed(const QModelIndex &index, const Fragment &fragment);
+    // Shows the picture armed for index on page 1; false when none is armed.
+    bool showArmedPicture(const QModelIndex &index);
+    // The file of a collection's fragment or film; empty when it cannot be named.
+    QString collectionFilm(const QModelIndex &index, int kind) const;
     void stopAndUnload();
     void askForMissingFile(const QString &path, const QPersistentModelIndex &slot);
     void clearHeading();
@@ -66,6 +83,7 @@ private:
     std::unique_ptr<CollectionMedia> m_media;
     PlayerPages *m_pages;
     Transport *m_transport;
+    SlotArm *m_arm;
     PlayerScreens *m_screens;
     QLabel *m_title;
     QList<QLabel *> m_times;

@@ -8,11 +8,11 @@
 #include <QSlider>
 
 #include "player/eventfiltersliderclass.h"
+#include "player/mediadeck.h"
 #include "player/mediafailure.h"
 #include "player/playerlog.h"
 #include "player/videoframeitem.h"
 #include "player/videoframesurface.h"
-#include "store/memorysound.h"
 #include "store/timetext.h"
 
 namespace {
@@ -48,23 +48,13 @@ int toSlider(qint64 ms)
 
 Transport::Transport(VideoFrameItem *video, const TransportControls &controls, QObject *parent)
     : QObject(parent)
-    , m_player(new QMediaPlayer(this))
     , m_video(video)
+    , m_deck(new MediaDeck(video->surface(), this))
+    , m_player(m_deck->player())
     , m_controls(controls)
     , m_efs(new eventFilterSliderClass(this, this))
 {
-    m_player->setNotifyInterval(soundNotifyMs);
-    connect(m_player, &QMediaPlayer::videoAvailableChanged, this,
-            [this](bool video) { m_player->setNotifyInterval(video ? pictureNotifyMs : soundNotifyMs); });
-    m_player->setVideoOutput(m_video->surface());
-    connect(m_video->surface(), &VideoFrameSurface::fragmentEnded, this, &Transport::reachOut,
-            Qt::QueuedConnection);
-    connect(m_player, &QMediaPlayer::stateChanged, this, &Transport::mediaStateChanged);
-    connect(m_player, &QMediaPlayer::positionChanged, this, &Transport::positionChanged);
-    connect(m_player, &QMediaPlayer::durationChanged, this, &Transport::durationChanged);
-    connect(m_player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this,
-            &Transport::handleError);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &Transport::followStatus);
+    attach(m_deck);
     m_loadWatch.setSingleShot(true);
     m_loadWatch.setInterval(loadTimeoutMs);
     connect(&m_loadWatch, &QTimer::timeout, this, &Transport::loadTimedOut);
@@ -85,6 +75,50 @@ Transport::Transport(VideoFrameItem *video, const TransportControls &controls, Q
     }
 }
 
+void Transport::attach(MediaDeck *deck)
+{
+    m_deck = deck;
+    m_player = deck->player();
+    QMediaPlayer *player = m_player;
+    player->setNotifyInterval(player->isVideoAvailable() ? pictureNotifyMs : soundNotifyMs);
+    VideoFrameSurface *surface = deck->surface();
+    m_deckConnections = {
+        connect(player, &QMediaPlayer::videoAvailableChanged, this,
+                [player](bool video) { player->setNotifyInterval(video ? pictureNotifyMs : soundNotifyMs); }),
+        // An end posted by a surface that has left the stage since is no end of this fragment.
+        connect(
+            surface, &VideoFrameSurface::fragmentEnded, this,
+            [this, surface] {
+                if (surface == m_deck->surface())
+                    reachOut();
+            },
+            Qt::QueuedConnection),
+        connect(player, &QMediaPlayer::stateChanged, this, &Transport::mediaStateChanged),
+        connect(player, &QMediaPlayer::positionChanged, this, &Transport::positionChanged),
+        connect(player, &QMediaPlayer::durationChanged, this, &Transport::durationChanged),
+        connect(player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this,
+                &Transport::handleError),
+        connect(player, &QMediaPlayer::mediaStatusChanged, this, &Transport::followStatus)};
+}
+
+void Transport::detach(MediaDeck *deck)
+{
+    for (const QMetaObject::Connection &connection : qAsConst(m_deckConnections))
+        disconnect(connection);
+    m_deckConnections.clear();
+    Q_UNUSED(deck)
+}
+
+QString Transport::mediumName() const
+{
+    return m_deck->mediumName();
+}
+
+bool Transport::hasMedium() const
+{
+    return m_deck->hasMedium();
+}
+
 void Transport::loadFile(const QString &path, const Fragment &fragment, bool sound)
 {
     if (!QFileInfo(path).isFile()) {
@@ -96,49 +130,57 @@ void Transport::loadFile(const QString &path, const Fragment &fragment, bool sou
              MediaFailure::stageText(kind, sound));
         return;
     }
-    releaseStream();
-    m_mediumName = path;
-    m_sound = sound;
-    m_video->surface()->clear();
-    m_player->setMedia(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-    m_memory.reset();
+    m_deck->setFile(path, sound);
     start(fragment);
 }
 
 void Transport::loadMemory(std::shared_ptr<const MemorySound> sound, const QString &name,
                            const Fragment &fragment)
 {
-    m_video->surface()->clear();
-    releaseStream();
-    m_mediumName = name;
-    m_sound = true;
-    m_player->setMedia(QUrl::fromLocalFile(sound->path()));
-    m_memory = std::move(sound);
+    m_deck->setMemory(std::move(sound), name);
     start(fragment);
 }
 
 void Transport::loadStream(std::unique_ptr<QIODevice> stream, const QString &name, const Fragment &fragment)
 {
-    m_video->surface()->clear();
-    releaseStream();
-    m_stream = std::move(stream);
-    m_mediumName = name;
-    m_sound = true;
-    m_player->setMedia(QMediaContent(), m_stream.get());
-    m_memory.reset();
+    m_deck->setStream(std::move(stream), name);
     start(fragment);
 }
 
-void Transport::releaseStream()
+MediaDeck *Transport::swapIn(MediaDeck *armed, const Fragment &fragment)
 {
-    // The back-end lets go of a stream only when it is given other media.
-    if (!m_stream)
-        return;
-    m_player->setMedia(QMediaContent());
-    m_stream.reset();
+    MediaDeck *old = m_deck;
+    detach(old);
+    // Paused, not stopped: the swap must not wait for the old pipeline to wind down.
+    old->player()->pause();
+    old->surface()->gate().end();
+    armed->setParent(this);
+    attach(armed);
+    m_player->setMuted(old->player()->isMuted());
+    m_player->setVolume(old->player()->volume());
+    m_video->setSurface(armed->surface());
+    emit playerChanged(m_player);
+    setFragment(fragment);
+    if (m_player->mediaStatus() == QMediaPlayer::LoadingMedia ||
+        m_player->mediaStatus() == QMediaPlayer::UnknownMediaStatus)
+        m_loadWatch.start();
+    else
+        m_loadWatch.stop();
+    durationChanged(m_player->duration());
+    setPlayGlyph(isPlaying());
+    if (m_held) {
+        m_resume = true;
+        return old;
+    }
+    // Already at its in point: a seek now would throw away the frame decoded there.
+    m_resume = false;
+    m_ended = false;
+    m_deck->surface()->gate().reopen();
+    m_player->play();
+    return old;
 }
 
-void Transport::start(const Fragment &fragment)
+void Transport::setFragment(const Fragment &fragment)
 {
     m_fragment = fragment;
     if (m_fragment.out > 0 && m_fragment.out <= m_fragment.in) {
@@ -148,10 +190,15 @@ void Transport::start(const Fragment &fragment)
     }
     m_ended = false;
     m_failed = false;
-    m_video->surface()->gate().setWindow(m_fragment.in * 1000, m_fragment.out * 1000);
+    m_deck->surface()->gate().setWindow(m_fragment.in * 1000, m_fragment.out * 1000);
     // A new medium may well play where the last one failed.
     for (QAbstractButton *button : qAsConst(m_controls.play))
         button->setEnabled(true);
+}
+
+void Transport::start(const Fragment &fragment)
+{
+    setFragment(fragment);
     m_loadWatch.start();
     // Followed closely until the medium shows it has a picture.
     m_player->setNotifyInterval(soundNotifyMs);
@@ -169,12 +216,7 @@ void Transport::start(const Fragment &fragment)
 void Transport::unload()
 {
     m_loadWatch.stop();
-    // Cleared first, so that the stopping stream leaves no copy of its last frame behind.
-    m_video->surface()->clear();
-    m_player->setMedia(QMediaContent());
-    m_stream.reset();
-    m_memory.reset();
-    m_mediumName.clear();
+    m_deck->unload();
     m_resume = false;
 }
 
@@ -190,7 +232,7 @@ QString Transport::play()
     if (m_player->mediaStatus() == QMediaPlayer::EndOfMedia || m_player->position() < m_fragment.in)
         m_player->setPosition(m_fragment.in);
     m_ended = false;
-    m_video->surface()->gate().reopen();
+    m_deck->surface()->gate().reopen();
     m_player->play();
     return QStringLiteral("Play");
 }
@@ -274,9 +316,9 @@ void Transport::handleError()
     if (m_failed)
         return;
     const QMediaPlayer::Error error = m_player->error();
-    const QString path = m_stream ? QString() : m_mediumName;
-    fail(QStringLiteral("media error %1: %2 (%3)").arg(int(error)).arg(m_player->errorString(), m_mediumName),
-         MediaFailure::stageText(MediaFailure::ofError(error, path), m_sound));
+    const QString path = m_deck->isStream() ? QString() : mediumName();
+    fail(QStringLiteral("media error %1: %2 (%3)").arg(int(error)).arg(m_player->errorString(), mediumName()),
+         MediaFailure::stageText(MediaFailure::ofError(error, path), m_deck->isSound()));
 }
 
 void Transport::fail(const QString &diagnostic, const QString &stageText)
@@ -322,9 +364,10 @@ void Transport::loadTimedOut()
     if (m_player->mediaStatus() != QMediaPlayer::LoadingMedia)
         return;
     // A local file that stalls the back-end is one whose error it lost: told as that error.
-    const QString path = m_stream ? QString() : m_mediumName;
-    fail(QStringLiteral("%1 did not open within %2 s").arg(m_mediumName).arg(m_loadWatch.interval() / 1000),
-         MediaFailure::stageText(MediaFailure::ofError(QMediaPlayer::ResourceError, path), m_sound));
+    const QString path = m_deck->isStream() ? QString() : mediumName();
+    fail(
+        QStringLiteral("%1 did not open within %2 s").arg(mediumName()).arg(m_loadWatch.interval() / 1000),
+        MediaFailure::stageText(MediaFailure::ofError(QMediaPlayer::ResourceError, path), m_deck->isSound()));
 }
 
 void Transport::reachOut()
@@ -332,7 +375,7 @@ void Transport::reachOut()
     if (m_ended)
         return;
     m_ended = true;
-    m_video->surface()->gate().end();
+    m_deck->surface()->gate().end();
     m_player->pause();
     m_player->setPosition(m_fragment.in);
     emit fragmentEnded(m_fragment.fromScenario);
@@ -342,7 +385,7 @@ void Transport::seek(qint64 position)
 {
     // The presenter moved the playback: the fragment's end may come again.
     m_ended = false;
-    m_video->surface()->gate().reopen();
+    m_deck->surface()->gate().reopen();
     m_player->setPosition(position);
 }
 

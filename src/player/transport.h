@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 
+class MediaDeck;
 class MemorySound;
 class QAbstractButton;
 class QLabel;
@@ -36,25 +37,28 @@ struct Fragment
     bool fromScenario = false;
 };
 
-// The single media player and everything that moves or reports it: play and pause, stop and
+// The stage's media player and everything that moves or reports it: play and pause, stop and
 // rewind, the position sliders and time labels, mute, media errors, and the fragment's end.
 // While the stage is held (black), a medium loads paused at its in point and a playing one
-// pauses; letting go plays what the hold paused.
+// pauses; letting go plays what the hold paused. A medium prepared on another deck can be swapped
+// onto the stage; the transport then drives that deck's player.
 class Transport : public QObject
 {
     Q_OBJECT
 public:
     Transport(VideoFrameItem *video, const TransportControls &controls, QObject *parent = nullptr);
 
+    // The player on the stage; another one after a swap.
     QMediaPlayer *player() const { return m_player; }
+    MediaDeck *deck() const { return m_deck; }
     const Fragment &fragment() const { return m_fragment; }
     qint64 timeIN() const { return m_fragment.in; }
     qint64 timeOut() const { return m_fragment.out; }
     bool isScnsPl() const { return m_fragment.fromScenario; }
     bool isPlaying() const { return m_player->state() == QMediaPlayer::PlayingState; }
     // The file or the in-memory sound now set as the media; empty when none.
-    QString mediumName() const { return m_mediumName; }
-    bool hasMedium() const { return !m_mediumName.isEmpty(); }
+    QString mediumName() const;
+    bool hasMedium() const;
 
     // Sets a file (only regular files: a named pipe would block the back-end for ever), a sound
     // in memory or a stream (a collection's sound, which the transport then keeps) as the media,
@@ -65,6 +69,11 @@ public:
     void loadStream(std::unique_ptr<QIODevice> stream, const QString &name, const Fragment &fragment);
     // Sets empty content.
     void unload();
+    // Puts the deck's medium on the stage as the fragment: opened, sought to the fragment's in
+    // point and paused (or still on its way there). It plays at once unless the stage is held.
+    // The deck's player and surface are the stage's from now on; the deck that was on the stage
+    // is returned, paused, its medium still set.
+    MediaDeck *swapIn(MediaDeck *armed, const Fragment &fragment);
 
     // Toggles play and pause: "Pause" when it paused, "Play" when it started (with nothing
     // loaded, nothing starts).
@@ -93,34 +102,35 @@ signals:
     void fragmentEnded(bool fromScenario);
     // The medium failed; text says why in a few Russian words, for the stage.
     void failed(const QString &text);
+    // A swap put another player on the stage.
+    void playerChanged(QMediaPlayer *player);
 
 private:
+    void attach(MediaDeck *deck);
+    void detach(MediaDeck *deck);
+    void setFragment(const Fragment &fragment);
     void start(const Fragment &fragment);
     void reachOut();
     void followStatus(QMediaPlayer::MediaStatus status);
     void loadTimedOut();
     void seek(qint64 position);
     void showPosition();
-    void releaseStream();
     void setPlayGlyph(bool playing);
     void fail(const QString &diagnostic, const QString &stageText);
 
-    QMediaPlayer *m_player;
     VideoFrameItem *m_video;
+    MediaDeck *m_deck;
+    QMediaPlayer *m_player;
+    QList<QMetaObject::Connection> m_deckConnections;
     TransportControls m_controls;
     eventFilterSliderClass *m_efs;
     Fragment m_fragment;
-    QString m_mediumName;
-    std::unique_ptr<QIODevice> m_stream;
-    // Held while it is the media, so that its path names it when the back-end opens it.
-    std::shared_ptr<const MemorySound> m_memory;
     QString m_timeText;
     QTimer m_loadWatch;
     qint64 m_position = 0;
     QElapsedTimer m_sliderShown;
     QTimer m_sliderFlush;
     bool m_ended = false;
-    bool m_sound = false;
     // The medium's failure was reported.
     bool m_failed = false;
     bool m_held = false;

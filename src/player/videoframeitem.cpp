@@ -6,11 +6,25 @@
 
 VideoFrameItem::VideoFrameItem(QGraphicsItem *parent)
     : QGraphicsObject(parent)
-    , m_surface(new VideoFrameSurface(this))
 {
     setFlag(QGraphicsItem::ItemHasNoContents, false);
-    connect(m_surface, &VideoFrameSurface::frameChanged, this, [this] { update(); });
-    connect(m_surface, &VideoFrameSurface::nativeSizeChanged, this, &VideoFrameItem::followSize);
+    setSurface(new VideoFrameSurface(this));
+}
+
+void VideoFrameItem::setSurface(VideoFrameSurface *surface)
+{
+    if (surface == m_surface || !surface)
+        return;
+    disconnect(m_frames);
+    disconnect(m_sizes);
+    m_surface = surface;
+    m_frames = connect(m_surface, &VideoFrameSurface::frameChanged, this, [this] { update(); });
+    m_sizes = connect(m_surface, &VideoFrameSurface::nativeSizeChanged, this, &VideoFrameItem::followSize);
+    // Its serials count apart from the last surface's: the frame it holds is new here.
+    m_lastPainted = ~quint64(0);
+    followSize(m_surface->nativeSize());
+    update();
+    emit surfaceChanged(m_surface);
 }
 
 QRectF VideoFrameItem::boundingRect() const

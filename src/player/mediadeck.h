@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+#include <QString>
+
+class MemorySound;
+class QIODevice;
+class QMediaPlayer;
+class VideoFrameSurface;
+
+// A media player with its own video output and the medium it holds. The stage's transport drives
+// one deck; a second one prepares the next medium out of sight and is then swapped onto the stage,
+// so that a cut only has to show what is already decoded.
+class MediaDeck : public QObject
+{
+    Q_OBJECT
+public:
+    // surface: the video output to use (the deck then does not own it); none makes one of its own.
+    explicit MediaDeck(VideoFrameSurface *surface = nullptr, QObject *parent = nullptr);
+    ~MediaDeck() override;
+
+    QMediaPlayer *player() const { return m_player; }
+    VideoFrameSurface *surface() const { return m_surface; }
+    // The file or the in-memory sound set as the media; empty when none.
+    QString mediumName() const { return m_name; }
+    bool hasMedium() const { return !m_name.isEmpty(); }
+    // The medium has no picture (a failure is worded for a sound).
+    bool isSound() const { return m_sound; }
+    // The medium is read through a stream, which has no path of its own.
+    bool isStream() const { return bool(m_stream); }
+
+    // Sets the medium; the picture of the one before is forgotten. A file goes by its absolute
+    // path; a sound in memory by the path of its memory file, held for as long as it is the
+    // medium; a stream is kept until the next medium.
+    void setFile(const QString &path, bool sound);
+    void setMemory(std::shared_ptr<const MemorySound> sound, const QString &name);
+    void setStream(std::unique_ptr<QIODevice> stream, const QString &name);
+    // Sets empty content and lets go of what the medium held.
+    void unload();
+
+private:
+    void releaseStream();
+
+    QMediaPlayer *m_player;
+    VideoFrameSurface *m_surface;
+    QString m_name;
+    bool m_sound = false;
+    std::unique_ptr<QIODevice> m_stream;
+    std::shared_ptr<const MemorySound> m_memory;
+};
