@@ -5,6 +5,7 @@
 #include <QDockWidget>
 #include <QGridLayout>
 #include <QItemSelection>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -16,6 +17,7 @@
 
 #include "common/appcontext.h"
 #include "common/formchild.h"
+#include "scenario/nextslotpreview.h"
 #include "scenario/qscnslistviewclass.h"
 #include "scenario/scenariodocument.h"
 #include "scenario/scnseditor.h"
@@ -53,6 +55,17 @@ ScnsPane::ScnsPane(AppContext &context, QMainWindow *form, QObject *parent)
     setUpForm(form);
     setUpHistory(form);
     updateTitle();
+
+    QAbstractItemModel *slots_ = model();
+    connect(slots_, &QAbstractItemModel::rowsInserted, this, &ScnsPane::upcomingChanged);
+    connect(slots_, &QAbstractItemModel::rowsRemoved, this, &ScnsPane::upcomingChanged);
+    connect(slots_, &QAbstractItemModel::rowsMoved, this, &ScnsPane::upcomingChanged);
+    connect(slots_, &QAbstractItemModel::dataChanged, this, &ScnsPane::upcomingChanged);
+    connect(slots_, &QAbstractItemModel::modelReset, this, &ScnsPane::upcomingChanged);
+    connect(slots_, &QAbstractItemModel::layoutChanged, this, &ScnsPane::upcomingChanged);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, &ScnsPane::upcomingChanged);
+    if (m_playScenario[0])
+        connect(m_playScenario[0], &QAbstractButton::toggled, this, &ScnsPane::upcomingChanged);
 }
 
 ScnsPane::~ScnsPane()
@@ -82,13 +95,16 @@ void ScnsPane::setUpForm(QMainWindow *form)
     m_passedShown.setSingleShot(true);
     m_passedShown.setInterval(passedShownMs);
     connect(&m_passedShown, &QTimer::timeout, m_passedLabel, &QWidget::hide);
+    m_nextPreview = new NextSlotPreview;
     if (auto *grid = formChild<QGridLayout>(form, QStringLiteral("verticalLayout_5"))) {
         grid->addWidget(m_view, 3, 0, 1, 1);
         grid->addWidget(m_passedLabel, 4, 0, 1, 1);
+        grid->addWidget(m_nextPreview, 5, 0, 1, 1);
         grid->setAlignment(Qt::AlignCenter);
     } else {
         m_view->setParent(form);
         m_passedLabel->setParent(form);
+        m_nextPreview->setParent(form);
     }
     m_dock = formChild<QDockWidget>(form, QStringLiteral("scenseDockWidget"));
     m_hiddenLabel = formChild<QLabel>(form, QStringLiteral("labelHidenScns"));
@@ -201,6 +217,7 @@ void ScnsPane::hideSelected()
     if (!rows.isEmpty() && m_showHidden)
         m_showHidden->setChecked(true);
     setHidden(hiddenCount(), true);
+    emit upcomingChanged();
 }
 
 void ScnsPane::recountHidden()
@@ -220,6 +237,7 @@ void ScnsPane::showHidden()
     if (m_showHidden)
         m_showHidden->setChecked(false);
     setHidden(0, false);
+    emit upcomingChanged();
 }
 
 void ScnsPane::clearScenario()

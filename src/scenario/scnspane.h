@@ -17,6 +17,7 @@ class QItemSelection;
 class QLabel;
 class QMainWindow;
 class QMimeData;
+class NextSlotPreview;
 class QScnsListViewClass;
 class ScenarioDocument;
 class ScnsEditor;
@@ -88,6 +89,14 @@ public:
 
     // The line under the list that names, for a while, the slots a step passed over.
     QLabel *passedLabel() const { return m_passedLabel; }
+    // What comes next in the lesson, under the list.
+    NextSlotPreview *nextPreview() const { return m_nextPreview; }
+
+signals:
+    // The slot a step would present next may be another one now, or show something else: the
+    // slots changed, were hidden or shown, the current slot moved, or playing by itself was
+    // turned on or off.
+    void upcomingChanged();
 
 private:
     void setUpForm(QMainWindow *form);
@@ -112,6 +121,7 @@ private:
     QDockWidget *m_dock = nullptr;
     QLabel *m_hiddenLabel = nullptr;
     QLabel *m_passedLabel = nullptr;
+    NextSlotPreview *m_nextPreview = nullptr;
     QTimer m_passedShown;
     QAbstractButton *m_showHidden = nullptr;
     QAbstractButton *m_next[2] = {};
