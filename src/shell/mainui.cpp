@@ -38,6 +38,7 @@
 #include "scenario/scnspane.h"
 #include "scenario/slotrecordcache.h"
 #include "shell/aboutwindow.h"
+#include "shell/armchooser.h"
 #include "shell/closeguard.h"
 #include "shell/panecontroller.h"
 #include "shell/presenterkeys.h"
@@ -477,7 +478,17 @@ void MainUi::setupPlayer(QMainWindow *MainWindow)
         QListView *view = m_library->view(section);
         connect(view, &QListView::doubleClicked, this,
                 [this, view](const QModelIndex &index) { playItem(index, view); });
+        // Enter presents the item as a double-click does.
+        for (const char *key : {"Return", "Enter"}) {
+            auto *enter = new QShortcut(QKeySequence(QString::fromLatin1(key)), view);
+            enter->setContext(Qt::WidgetShortcut);
+            connect(enter, &QShortcut::activated, this, [this, view] {
+                if (view->currentIndex().isValid())
+                    playItem(view->currentIndex(), view);
+            });
+        }
     }
+    m_arming = new ArmChooser(m_scenario, m_library, m_player, this);
     // The scenario list presents its slots, by double-click and by stepping, through playItem.
     m_scenario->setPresenter([this](const QModelIndex &slot, QObject *source) { playItem(slot, source); });
     connect(m_library->view(Section::Titles), &QListView::doubleClicked, this, &MainUi::viewTitle);

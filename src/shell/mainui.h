@@ -9,6 +9,7 @@
 
 #include "player/scenariolink.h"
 
+class ArmChooser;
 class CollectionBrowser;
 class CollectionStore;
 class LibraryPane;
@@ -169,6 +170,7 @@ private:
     ScnsFiles *m_files = nullptr;
     ScnsPacking *m_packing = nullptr;
     ScenarioRecovery *m_recovery = nullptr;
+    ArmChooser *m_arming = nullptr;
     std::unique_ptr<LibrarySearch> m_search;
     std::unique_ptr<CollectionBrowser> m_collections;
 };
