@@ -34,6 +34,8 @@ ArmChooser::ArmChooser(ScnsPane *scenario, LibraryPane *library, PlayerControlle
     connect(m_player, &PlayerController::presented, this, [this] {
         if (m_owner == Owner::Library)
             m_owner = Owner::None;
+        // The item selected is most likely the one just presented: not armed a second time.
+        m_librarySettle.stop();
         m_lessonSettle.start();
     });
     connect(m_player->slotArm(), &SlotArm::changed, this, &ArmChooser::showNext);

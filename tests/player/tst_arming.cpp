@@ -588,6 +588,7 @@ void TestArming::librarySelectionIsArmed_data()
     QTest::addColumn<bool>("lessonGoesOn");
     QTest::newRow("double-click") << QStringLiteral("double-click") << false;
     QTest::newRow("Enter") << QStringLiteral("Enter") << false;
+    QTest::newRow("double-click at once") << QStringLiteral("at once") << false;
     QTest::newRow("while the lesson goes on by itself") << QStringLiteral("double-click") << true;
 }
 
@@ -609,6 +610,14 @@ void TestArming::librarySelectionIsArmed()
     const QPoint at = list->visualRect(beaver).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QCOMPARE(list->currentIndex(), beaver);
+    if (how == QLatin1String("at once")) {
+        // Presented the usual way, and not armed a second time while it plays.
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_COMPARE(transport()->player()->state(), QMediaPlayer::PlayingState);
+        QVERIFY(!QTest::qWaitFor([this] { return arm()->state() != SlotArm::State::Empty; },
+                                 ArmChooser::librarySettleMs * 2));
+        return;
+    }
     if (lessonGoesOn) {
         QVERIFY(!QTest::qWaitFor([&] { return arm()->holds(beaver); }, ArmChooser::librarySettleMs * 2));
         QCOMPARE(arm()->index(), QPersistentModelIndex(ui()->ScnsModel->index(1, 0)));
