@@ -19,10 +19,6 @@ AdvanceWatch::AdvanceWatch(MainUi *ui)
     ui->scenario()->setPresenter([this](const QModelIndex &slot, QObject *source) { present(slot, source); });
     Transport *transport = ui->player()->transport();
     VideoFrameItem *video = ui->player()->pages()->videoView;
-    // Direct, so the time is taken where the frame arrives, before the player hears of it.
-    m_connections.push_back(connect(
-        video->surface(), &VideoFrameSurface::fragmentEnded, this, [this] { m_frameOutNs = now(); },
-        Qt::DirectConnection));
     m_connections.push_back(connect(video, &VideoFrameItem::framePainted, this, [this](qint64 startUs) {
         if (m_presented.empty())
             return;
@@ -30,24 +26,12 @@ AdvanceWatch::AdvanceWatch(MainUi *ui)
         if (last.shows == Shows::Picture && last.shownNs < 0 && startUs >= last.inMs * 1000)
             last.shownNs = now();
     }));
+    // A medium armed out of sight comes onto the stage with its own surface and player.
+    watchSurface(video->surface());
+    watchPlayer(transport->player());
     m_connections.push_back(
-        connect(transport->player(), &QMediaPlayer::positionChanged, this, [this](qint64 at) {
-            // The position that ended the slot before reaches this watch after the next slot was
-            // presented; it belongs to the old medium.
-            if (m_presented.empty() || m_skipPosition) {
-                m_skipPosition = false;
-                return;
-            }
-            Presentation &last = m_presented.back();
-            if (last.shows != Shows::Sound)
-                return;
-            if (last.shownNs < 0 && at > last.inMs)
-                last.shownNs = now();
-            if (at >= last.inMs && (last.outMs <= 0 || at < last.outMs)) {
-                m_lastPositionNs = now();
-                m_lastPosition = at;
-            }
-        }));
+        connect(video, &VideoFrameItem::surfaceChanged, this, &AdvanceWatch::watchSurface));
+    m_connections.push_back(connect(transport, &Transport::playerChanged, this, &AdvanceWatch::watchPlayer));
     m_connections.push_back(connect(transport, &Transport::fragmentEnded, this, [this, transport] {
         ++m_ended;
         // Heard after the scenario's own handler: when that went on, a new medium plays and the
@@ -57,10 +41,43 @@ AdvanceWatch::AdvanceWatch(MainUi *ui)
     }));
 }
 
+void AdvanceWatch::watchSurface(VideoFrameSurface *surface)
+{
+    disconnect(m_surfaceConnection);
+    // Direct, so the time is taken where the frame arrives, before the player hears of it.
+    m_surfaceConnection = connect(
+        surface, &VideoFrameSurface::fragmentEnded, this, [this] { m_frameOutNs = now(); },
+        Qt::DirectConnection);
+}
+
+void AdvanceWatch::watchPlayer(QMediaPlayer *player)
+{
+    disconnect(m_playerConnection);
+    m_playerConnection = connect(player, &QMediaPlayer::positionChanged, this, [this](qint64 at) {
+        // The position that ended the slot before reaches this watch after the next slot was
+        // presented; it belongs to the old medium.
+        if (m_presented.empty() || m_skipPosition) {
+            m_skipPosition = false;
+            return;
+        }
+        Presentation &last = m_presented.back();
+        if (last.shows != Shows::Sound)
+            return;
+        if (last.shownNs < 0 && at > last.inMs)
+            last.shownNs = now();
+        if (at >= last.inMs && (last.outMs <= 0 || at < last.outMs)) {
+            m_lastPositionNs = now();
+            m_lastPosition = at;
+        }
+    });
+}
+
 AdvanceWatch::~AdvanceWatch()
 {
     for (const QMetaObject::Connection &connection : m_connections)
         disconnect(connection);
+    disconnect(m_surfaceConnection);
+    disconnect(m_playerConnection);
     MainUi *ui = m_ui;
     ui->scenario()->setPresenter(
         [ui](const QModelIndex &slot, QObject *source) { ui->playItem(slot, source); });

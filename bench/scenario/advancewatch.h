@@ -8,7 +8,9 @@
 #include <QObject>
 
 class MainUi;
+class QMediaPlayer;
 class QModelIndex;
+class VideoFrameSurface;
 
 // Watches the real window play its scenario: every slot presented (by the list's own presenter,
 // which it wraps), when the fragment of each slot reached its out point, and when the next slot
@@ -60,6 +62,8 @@ public:
     std::vector<Gap> gaps() const;
 
 private:
+    void watchSurface(VideoFrameSurface *surface);
+    void watchPlayer(QMediaPlayer *player);
     void present(const QModelIndex &slot, QObject *source);
     // The slot before ends; advanced says the list went on by itself from it.
     void closeLast(bool advanced);
@@ -68,6 +72,8 @@ private:
     QElapsedTimer m_clock;
     std::vector<Presentation> m_presented;
     std::vector<QMetaObject::Connection> m_connections;
+    QMetaObject::Connection m_surfaceConnection;
+    QMetaObject::Connection m_playerConnection;
     bool m_byHand = false;
     int m_ended = 0;
     // Written where the frame arrives, which may be the back-end's thread.

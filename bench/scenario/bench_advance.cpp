@@ -1,9 +1,11 @@
 // The scenario playing by itself through the real window, with the play-scenario toggle on:
 //   - the gap from the out point of a slot to the next slot on screen (its first frame at or
 //     past its in point painted): the next fragment of the same film, of another film, a film
-//     after a sound, a collection fragment after a file; beside the start of a single fragment
-//     by double-click in the library, measured in the same run on the same films (goal: the
-//     gap's p95 at most one frame, 40 ms, above the start's p95);
+//     after a sound, a collection fragment after a file, and a fragment whose in point lies 500
+//     frames past its key frame; with the next slot armed beside the same chains unarmed in the
+//     same run (goal: the armed gap's p95 at most one frame plus 40 ms);
+//   - Next by hand to the first frame of the next fragment on screen, armed beside unarmed
+//     (goal: p95 at most 80 ms);
 //   - a soak of mixed slots (fragments of 0.5 to 1 s, files, sounds, stills, hidden slots and
 //     slots whose file is missing) played from the first to the last: none skipped, none
 //     presented twice, no stall. A still ends the advance, so the benchmark steps on from it
@@ -42,6 +44,7 @@
 #include "mediafixture.h"
 #include "player/playercontroller.h"
 #include "player/playerpages.h"
+#include "player/slotarm.h"
 #include "player/transport.h"
 #include "player/videoframeitem.h"
 #include "scenario/qscnslistviewclass.h"
@@ -58,6 +61,9 @@
 namespace {
 
 constexpr double frameMs = 40; // the films run at 25 fps
+// The armed cut's goal: one frame, and what a frame may wait for the screen.
+constexpr double armedGoalMs = frameMs + 40;
+constexpr double nextGoalMs = 80;
 // A fragment of at most a second that has not gone on by then has stalled.
 constexpr int stallMs = 20000;
 // How long a still stays before the benchmark steps on from it.
@@ -69,6 +75,10 @@ constexpr double filmSeconds = 24;
 constexpr int videoRows = 48;
 constexpr int audioRows = 8;
 constexpr double soundSeconds = 10;
+// The film whose only key frame is its first: every in point of its fragments lies 500 frames
+// or more past it.
+constexpr double deepSeconds = 24;
+constexpr qint64 deepFromMs = 20000;
 
 QString timeText(qint64 ms)
 {
@@ -164,6 +174,12 @@ bool makeMedia(const QString &dir)
         error = makeTestFilm(dir + QStringLiteral("/media/clip.mp4"), spec);
     if (error.isEmpty())
         error = makeTestSound(dir + QStringLiteral("/media/tone.mp3"), 1.5);
+    spec.seconds = deepSeconds;
+    spec.keyInterval = int(deepSeconds * 25) + 1;
+    if (error.isEmpty()) {
+        std::fprintf(stderr, "making a film with one key frame (1080p, %.0f s)...\n", deepSeconds);
+        error = makeTestFilm(dir + QStringLiteral("/media/deep.mp4"), spec);
+    }
     QFile still(dir + QStringLiteral("/media/picture.png"));
     if (error.isEmpty() && !(still.open(QIODevice::WriteOnly) && still.write(pictureBytes(20)) > 0))
         error = QStringLiteral("cannot write the picture");
@@ -175,7 +191,7 @@ bool makeMedia(const QString &dir)
 // What a scenario slot is made of.
 struct SlotPlan
 {
-    enum What { Video, Audio, Image, Question, Clip, Tone, Picture, Title, Missing } what;
+    enum What { Video, Audio, Image, Question, Clip, Tone, Picture, Title, Missing, Deep } what;
     int row = 0; // the collection row (V, A or I number)
     bool hidden = false;
 };
@@ -198,6 +214,8 @@ public:
     MainUi *ui() const { return m_app.ui(); }
     AdvanceWatch &watch() { return *m_watch; }
     Transport *transport() const { return ui()->player()->transport(); }
+    SlotArm *arm() const { return ui()->player()->slotArm(); }
+    void setArming(bool on) { arm()->setEnabled(on); }
 
     // The time from a double-click on video fragment row of the library to its first frame at
     // or past its in point on screen; the fragment then plays to its end. -1 when it never showed.
@@ -286,6 +304,46 @@ public:
         return stalls;
     }
 
+    // Presents the first slot of the plan with the toggle off, then steps with the next button
+    // once each fragment has ended (and, armed, the next slot is ready): the time from each
+    // step to the next fragment's first frame at or past its in point on screen.
+    std::vector<double> stepByHand(const std::vector<SlotPlan> &plan)
+    {
+        auto *toggle = m_app.mainWindow()->findChild<QAbstractButton *>(QStringLiteral("tbPlayScns"));
+        auto *next = m_app.mainWindow()->findChild<QAbstractButton *>(QStringLiteral("nextScnButton"));
+        if (toggle->isChecked())
+            toggle->click();
+        build(plan);
+        m_watch->reset();
+        std::vector<double> steps;
+        for (size_t row = 0; row < plan.size(); ++row) {
+            const size_t at = m_watch->presented().size();
+            m_watch->markByHand();
+            if (row == 0)
+                bench::doubleClick(ui()->ScnsView, 0);
+            else
+                next->click();
+            const auto &presented = m_watch->presented();
+            bench::runUntil([&] { return presented.size() > at && presented.at(at).shownNs >= 0; }, stallMs);
+            if (presented.size() <= at || presented.at(at).shownNs < 0) {
+                std::fprintf(stderr, "  no frame after a step to row %zu\n", row);
+                continue;
+            }
+            if (row > 0)
+                steps.push_back((presented.at(at).shownNs - presented.at(at).presentedNs) / 1e6);
+            bool ended = false;
+            auto end = QObject::connect(transport(), &Transport::fragmentEnded, [&ended] { ended = true; });
+            bench::runUntil([&] { return ended; }, stallMs);
+            QObject::disconnect(end);
+            if (row + 1 < plan.size() && arm()->isEnabled()) {
+                const QModelIndex coming = ui()->ScnsModel->index(int(row) + 1, 0);
+                bench::runUntil(
+                    [&] { return arm()->state() == SlotArm::State::Ready && arm()->holds(coming); }, stallMs);
+            }
+        }
+        return steps;
+    }
+
 private:
     QModelIndex recordIndex(int section, int row) const
     {
@@ -338,6 +396,12 @@ private:
             SlotBuilder::setDuration(item.get(), slot.what == SlotPlan::Missing ? QStringLiteral("0:00:00")
                                                                                 : QStringLiteral("0:00:01"));
             return item;
+        case SlotPlan::Deep:
+            item = SlotBuilder::fileSlot(media + QStringLiteral("deep.mp4"), Kind::VideoFragment);
+            SlotBuilder::setDuration(item.get(), timeText(qint64(deepSeconds * 1000)));
+            item->setData(timeText(deepFromMs + slot.row % 6 * 600), Role::TimeIn);
+            item->setData(timeText(deepFromMs + slot.row % 6 * 600 + 500), Role::TimeOut);
+            return item;
         case SlotPlan::Picture:
             return SlotBuilder::fileSlot(media + QStringLiteral("picture.png"), Kind::Image);
         case SlotPlan::Title:
@@ -359,20 +423,13 @@ namespace {
 struct Figures
 {
     std::vector<double> gaps;
-    // The gap into each library row, to set beside the start of the same fragment.
-    std::map<int, double> byRow;
+    // The gap into each slot of a chain, by the slot's place in the chain and its round.
+    std::map<std::pair<int, int>, double> byPlace;
     int byPosition = 0;
 };
 
-// Double-click starts, and the start of each library row.
-struct Floor
-{
-    std::vector<double> starts;
-    std::map<int, double> byRow;
-};
-
 // What a chain's advances took: the gaps into a film fragment after a slot that counts.
-void addGaps(Window &window, const std::vector<SlotPlan> &plan,
+void addGaps(Window &window, int round, const std::vector<SlotPlan> &plan,
              const std::function<bool(const SlotPlan &)> &counted, Figures &figures)
 {
     window.build(plan);
@@ -384,32 +441,27 @@ void addGaps(Window &window, const std::vector<SlotPlan> &plan,
             presented.at(gap.at).shows != AdvanceWatch::Shows::Picture)
             continue;
         figures.gaps.push_back(gap.ms);
-        figures.byRow[plan.at(size_t(presented.at(gap.at).row)).row] = gap.ms;
+        figures.byPlace[{round, presented.at(gap.at).row}] = gap.ms;
         figures.byPosition += before.byPosition;
     }
 }
 
-void floorLine(const char *what, const std::vector<double> &starts)
+void gapLine(const char *what, const Figures &armed, const Figures &unarmed)
 {
-    std::printf("  %-34s n %2zu  p50 %7.1f ms  p95 %7.1f ms\n", what, starts.size(),
-                bench::percentile(starts, 0.5), bench::percentile(starts, 0.95));
-}
-
-void gapLine(const char *what, const Figures &figures, const Floor &floor)
-{
-    const double p95 = bench::percentile(figures.gaps, 0.95);
-    const double goal = bench::percentile(floor.starts, 0.95) + frameMs;
-    // Gap minus start of the same fragment: what the advance adds, with less of the machine's noise.
-    std::vector<double> added;
-    for (const auto &gap : figures.byRow) {
-        if (floor.byRow.count(gap.first))
-            added.push_back(gap.second - floor.byRow.at(gap.first));
+    const double p95 = bench::percentile(armed.gaps, 0.95);
+    // Armed less unarmed into the same slot: what arming saves, with less of the machine's noise.
+    std::vector<double> saved;
+    for (const auto &gap : armed.byPlace) {
+        if (unarmed.byPlace.count(gap.first))
+            saved.push_back(unarmed.byPlace.at(gap.first) - gap.second);
     }
-    std::printf("  %-34s n %2zu  p50 %7.1f ms  p95 %7.1f ms   goal p95 <= %7.1f ms  %-6s  paired %+6.1f ms",
-                what, figures.gaps.size(), bench::percentile(figures.gaps, 0.5), p95, goal,
-                p95 <= goal ? "met" : "MISSED", bench::percentile(added, 0.5));
-    if (figures.byPosition)
-        std::printf(", %d ended by position", figures.byPosition);
+    std::printf("  %-36s n %2zu  p50 %6.1f  p95 %6.1f ms   floor (unarmed) n %2zu  p50 %6.1f  p95 %6.1f ms"
+                "   goal p95 <= %.0f ms %-6s  saved %+7.1f ms",
+                what, armed.gaps.size(), bench::percentile(armed.gaps, 0.5), p95, unarmed.gaps.size(),
+                bench::percentile(unarmed.gaps, 0.5), bench::percentile(unarmed.gaps, 0.95), armedGoalMs,
+                p95 <= armedGoalMs ? "met" : "MISSED", bench::percentile(saved, 0.5));
+    if (armed.byPosition + unarmed.byPosition)
+        std::printf(", %d ended by position", armed.byPosition + unarmed.byPosition);
     std::printf("\n");
 }
 
@@ -423,78 +475,74 @@ int otherFilmRow(int i)
     return i * 5 % videoRows;
 }
 
-// Starts of the fragments at rows first, first + 1, ... of rowOf by double-click; the first
-// follows whatever played before and only sets the scene.
-void addStarts(Window &window, const std::function<int(int)> &rowOf, int first, int count, Floor &floor)
-{
-    for (int i = first - 1; i < first + count; ++i) {
-        const double ms = window.startFromLibrary(rowOf(i));
-        if (i < first)
-            continue;
-        floor.starts.push_back(ms);
-        floor.byRow[rowOf(i)] = ms;
-    }
-}
-
-// The floors and the chains take turns, a few of each per round, so that a machine busy for a
-// while weighs on both alike.
+// The chains, armed and unarmed in turn, a few slots of each per round, so that a machine busy
+// for a while weighs on both alike.
 void runGaps(Window &window)
 {
     constexpr int rounds = 3;
     constexpr int perRound = 7;
-    Floor sameFloor, otherFloor;
-    Figures same, other, afterSound, afterFile;
+    enum Chain { Same, Other, AfterSound, AfterFile, Deep, Chains };
+    const char *names[Chains] = {"next fragment of the same film", "next fragment of another film",
+                                 "a film after a sound", "a collection fragment after a file",
+                                 "in point 500 frames past a key frame"};
+    Figures figures[Chains][2];
     const auto any = [](const SlotPlan &) { return true; };
     const auto sound = [](const SlotPlan &s) {
         return s.what == SlotPlan::Audio || s.what == SlotPlan::Tone;
     };
     const auto file = [](const SlotPlan &s) { return s.what == SlotPlan::Clip; };
+    std::vector<double> next[2];
     for (int round = 0; round < rounds; ++round) {
         std::fprintf(stderr, "round %d of %d...\n", round + 1, rounds);
         const int first = 1 + round * perRound;
-        addStarts(window, sameFilmRow, first, perRound, sameFloor);
-        std::vector<SlotPlan> plan;
-        for (int i = first - 1; i < first + perRound; ++i)
-            plan.push_back({SlotPlan::Video, sameFilmRow(i)});
-        addGaps(window, plan, any, same);
-
-        addStarts(window, otherFilmRow, first, perRound, otherFloor);
-        plan.clear();
-        for (int i = first - 1; i < first + perRound; ++i)
-            plan.push_back({SlotPlan::Video, otherFilmRow(i)});
-        addGaps(window, plan, any, other);
-
-        plan.clear();
+        std::vector<SlotPlan> plans[Chains];
+        for (int i = first - 1; i < first + perRound; ++i) {
+            plans[Same].push_back({SlotPlan::Video, sameFilmRow(i)});
+            plans[Other].push_back({SlotPlan::Video, otherFilmRow(i)});
+        }
         for (int i = first; i < first + perRound; ++i) {
             // Collection sounds and sound files in turn.
-            plan.push_back(i % 2 ? SlotPlan{SlotPlan::Tone} : SlotPlan{SlotPlan::Audio, i / 2 % audioRows});
-            plan.push_back({SlotPlan::Video, otherFilmRow(i)});
+            plans[AfterSound].push_back(i % 2 ? SlotPlan{SlotPlan::Tone}
+                                              : SlotPlan{SlotPlan::Audio, i / 2 % audioRows});
+            plans[AfterSound].push_back({SlotPlan::Video, otherFilmRow(i)});
+            plans[AfterFile].push_back({SlotPlan::Clip});
+            plans[AfterFile].push_back({SlotPlan::Video, otherFilmRow(i)});
+            plans[Deep].push_back({SlotPlan::Clip});
+            plans[Deep].push_back({SlotPlan::Deep, i});
         }
-        addGaps(window, plan, sound, afterSound);
-
-        plan.clear();
-        for (int i = first; i < first + perRound; ++i) {
-            plan.push_back({SlotPlan::Clip});
-            plan.push_back({SlotPlan::Video, otherFilmRow(i)});
+        for (int chain = 0; chain < Chains; ++chain) {
+            const auto &counted = chain == AfterSound                   ? sound
+                                  : chain == AfterFile || chain == Deep ? file
+                                                                        : any;
+            // Which goes first changes with the round.
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool armed = (turn + round) % 2 == 0;
+                window.setArming(armed);
+                addGaps(window, round, plans[chain], counted, figures[chain][armed ? 0 : 1]);
+            }
         }
-        addGaps(window, plan, file, afterFile);
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool armed = (turn + round) % 2 == 0;
+            window.setArming(armed);
+            const std::vector<double> steps = window.stepByHand(plans[Other]);
+            next[armed ? 0 : 1].insert(next[armed ? 0 : 1].end(), steps.begin(), steps.end());
+        }
     }
+    window.setArming(true);
     std::printf(
-        "Floors: a single fragment, double-click in the library to its first frame at or past the in\n"
-        "point on screen (1080p H.264 25 fps, key frame every 5 s, B-frames; warm), the fragment\n"
-        "before it played to its end; the same fragments as the chains below:\n");
-    floorLine("after one of the same film", sameFloor.starts);
-    floorLine("after one of another film", otherFloor.starts);
-    std::printf(
-        "Automatic advance, the out point of slot n to the first frame of slot n+1 on screen; goal:\n"
-        "the floor's p95 plus one frame (%.0f ms), the floor after one of the same film for the first\n"
-        "line, after one of another film for the others, where another file opens too; paired: the\n"
-        "median of each gap less the start of the same fragment:\n",
-        frameMs);
-    gapLine("next fragment of the same film", same, sameFloor);
-    gapLine("next fragment of another film", other, otherFloor);
-    gapLine("a film after a sound", afterSound, otherFloor);
-    gapLine("a collection fragment after a file", afterFile, otherFloor);
+        "Automatic advance, the out point of slot n to the first frame of slot n+1 on screen (1080p\n"
+        "H.264 25 fps, key frame every 5 s, the last chain's film only at its start), the next slot armed;\n"
+        "the floor: the same chains in the same run unarmed; saved: the median of unarmed less armed\n"
+        "into the same slot:\n");
+    for (int chain = 0; chain < Chains; ++chain)
+        gapLine(names[chain], figures[chain][0], figures[chain][1]);
+    const double nextP95 = bench::percentile(next[0], 0.95);
+    std::printf("Next by hand to the next fragment's first frame on screen (another film):\n"
+                "  %-36s n %2zu  p50 %6.1f  p95 %6.1f ms   floor (unarmed) n %2zu  p50 %6.1f  p95 %6.1f ms"
+                "   goal p95 <= %.0f ms %s\n",
+                "armed", next[0].size(), bench::percentile(next[0], 0.5), nextP95, next[1].size(),
+                bench::percentile(next[1], 0.5), bench::percentile(next[1], 0.95), nextGoalMs,
+                nextP95 <= nextGoalMs ? "met" : "MISSED");
     std::fflush(stdout);
 }
 
