@@ -3,9 +3,13 @@
 //   - start, from the double-click to the first frame at or after the in point on screen, cold
 //     (a fresh process, the film out of the page cache) and warm;
 //   - frames shown outside [in, out) at 25, 30, 50 and 60 fps (films with B-frames);
-//   - processor time of the process per second of playback.
+//   - processor time of the process per second of playback;
+//   - arming: the double-click on a fragment armed while it stayed selected beside the same
+//     start unarmed; the frames a playing film shows while fragments arm beside the film playing
+//     alone (goal: at least 98%); resident memory with one armed 1080p fragment beside none
+//     (goal: at most 150 MB more).
 // The media are made by ffmpeg in a temporary folder (or kept in the one --media names); --only
-// cold, warm or cpu runs one part. Run from build/bin.
+// cold, warm, cpu or armed runs one part. Run from build/bin.
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -33,6 +37,7 @@
 #include "mediafixture.h"
 #include "player/playercontroller.h"
 #include "player/playerpages.h"
+#include "player/slotarm.h"
 #include "player/transport.h"
 #include "player/videoframeitem.h"
 #include "shell/loventaapp.h"
@@ -155,6 +160,23 @@ public:
         });
     }
     bool ok() const { return transport != nullptr; }
+    SlotArm *arm() const { return m_app.ui()->player()->slotArm(); }
+    QModelIndex fragment(int row) const
+    {
+        return m_app.ui()->library()->view(Section::Video)->model()->index(row, 0);
+    }
+    // Arms the fragment as the library does, without selecting it.
+    void armRow(int row) { m_app.ui()->player()->arm(fragment(row)); }
+    // Selects the fragment and waits until it is armed; false when it never was.
+    bool select(int row)
+    {
+        QListView *list = m_app.ui()->library()->view(Section::Video);
+        const QModelIndex index = fragment(row);
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).center());
+        return bench::runUntil(
+            [this, index] { return arm()->state() == SlotArm::State::Ready && arm()->holds(index); }, 30000);
+    }
     QSize viewSize() const { return m_app.ui()->player()->pages()->videoGraphicsView()->viewport()->size(); }
 
     // Double-clicks the fragment; the time to its first frame on screen, or -1.
@@ -285,6 +307,117 @@ private:
     int m_after = 0;
 };
 
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+// Frames the 25 fps film painted in seconds of playback, after a moment of settling; during()
+// runs meanwhile, every half second.
+int framesWhilePlaying(Ours &ours, const std::function<void(int)> &during)
+{
+    ours.playFilm(0);
+    bench::runUntil([] { return false; }, 1500);
+    ours.painted.clear();
+    for (int tick = 0; tick < 16; ++tick) {
+        if (during)
+            during(tick);
+        bench::runUntil([] { return false; }, 500);
+    }
+    const int frames = int(ours.painted.size());
+    ours.stop();
+    return frames;
+}
+
+void runArmed(Ours &ours)
+{
+    // The 25 fps film's fragments, spread over it.
+    constexpr int fragments = 20;
+    std::fprintf(stderr, "armed starts...\n");
+    std::vector<double> armed, unarmed;
+    int outsideArmed[2] = {0, 0}, outsideUnarmed[2] = {0, 0};
+    ours.start(0);
+    ours.finish(outsideArmed[0], outsideArmed[1]);
+    outsideArmed[0] = outsideArmed[1] = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (int row = 0; row < fragments; ++row) {
+            // Armed and unarmed take turns, the first of each pair changing with the round.
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool arming = (turn + round + row) % 2 == 0;
+                ours.arm()->setEnabled(arming);
+                if (arming && !ours.select(row)) {
+                    std::fprintf(stderr, "  fragment %d was not armed\n", row + 1);
+                    continue;
+                }
+                const double ms = ours.start(row);
+                int *outside = arming ? outsideArmed : outsideUnarmed;
+                ours.finish(outside[0], outside[1]);
+                (arming ? armed : unarmed).push_back(ms);
+            }
+        }
+    }
+    ours.arm()->setEnabled(true);
+    std::printf(
+        "Library double-click to the first frame at or after the in point on screen, the fragment armed\n"
+        "while it stayed selected; the floor: the same fragments unarmed, in turn:\n");
+    bench::line("armed p50", bench::percentile(armed, 0.5), "ms", bench::percentile(unarmed, 0.5), 1.0);
+    bench::line("armed p95", bench::percentile(armed, 0.95), "ms", bench::percentile(unarmed, 0.95), 1.0);
+    std::printf("  frames outside [in, out): armed before %d, after %d; unarmed before %d, after %d\n",
+                outsideArmed[0], outsideArmed[1], outsideUnarmed[0], outsideUnarmed[1]);
+    std::fflush(stdout);
+
+    std::fprintf(stderr, "frames while arming...\n");
+    int alone = 0, whileArming = 0;
+    for (int round = 0; round < 3; ++round) {
+        ours.arm()->setEnabled(false);
+        alone += framesWhilePlaying(ours, {});
+        ours.arm()->setEnabled(true);
+        // Another 1080p fragment armed every second, each far from a key frame.
+        whileArming += framesWhilePlaying(ours, [&ours](int tick) {
+            if (tick % 2 == 0)
+                ours.armRow(1 + tick / 2 % 19);
+        });
+    }
+    std::printf(
+        "Frames painted in 8 s of the 25 fps 1080p film, while another 1080p fragment is armed every\n"
+        "second; the floor: the film playing alone, in turn (goal: at least 98%%):\n");
+    std::printf("  %-46s %8d   floor %8d   %.1f%% %s\n", "frames while arming", whileArming, alone,
+                alone > 0 ? 100.0 * whileArming / alone : 0.0,
+                alone > 0 && whileArming * 100 >= alone * 98 ? "met" : "MISSED");
+    std::fflush(stdout);
+
+    std::fprintf(stderr, "resident memory...\n");
+    std::vector<double> none, one;
+    for (int round = 0; round < 3; ++round) {
+        ours.arm()->setEnabled(false);
+        ours.playFilm(0);
+        bench::runUntil([] { return false; }, 2000);
+        none.push_back(residentMb());
+        ours.arm()->setEnabled(true);
+        ours.armRow(5 + round);
+        bench::runUntil([&ours] { return ours.arm()->state() == SlotArm::State::Ready; }, 30000);
+        bench::runUntil([] { return false; }, 2000);
+        one.push_back(residentMb());
+        ours.stop();
+        ours.arm()->setEnabled(false);
+    }
+    ours.arm()->setEnabled(true);
+    const double added = bench::percentile(one, 0.5) - bench::percentile(none, 0.5);
+    std::printf(
+        "Resident memory, the 1080p film playing, with one 1080p fragment armed beside none (median of 3):\n"
+        "  %-46s %8.1f MB   floor %8.1f MB   added %+.1f MB (goal <= +150 MB) %s\n",
+        "one armed", bench::percentile(one, 0.5), bench::percentile(none, 0.5), added,
+        added <= 150 ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
 // One cold start in this process: prints its time.
 int coldStart(const QString &which, const QString &dir, int row)
 {
@@ -382,7 +515,7 @@ int main(int argc, char *argv[])
                     1.25);
         std::fflush(stdout);
     }
-    if (!runs("warm") && !runs("cpu"))
+    if (!runs("warm") && !runs("cpu") && !runs("armed"))
         return 0;
 
     Ours ours(dir);
@@ -448,5 +581,7 @@ int main(int argc, char *argv[])
         std::printf("Processor time of the process per second of 1080p playback (25 fps):\n");
         bench::line("playing a film", cpuOurs / 3 * 1000, "ms/s", cpuBare / 3 * 1000, 1.2);
     }
+    if (runs("armed"))
+        runArmed(ours);
     return 0;
 }
