@@ -44,6 +44,8 @@ ArmChooser::ArmChooser(ScnsPane *scenario, LibraryPane *library, PlayerControlle
         QListView *view = m_library->view(section);
         connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 [this, view] { followLibrary(view); });
+        // The item already current, chosen again after something else was presented.
+        connect(view, &QAbstractItemView::pressed, this, [this, view] { followLibrary(view); });
     }
 }
 

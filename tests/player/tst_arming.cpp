@@ -589,6 +589,7 @@ void TestArming::librarySelectionIsArmed_data()
     QTest::newRow("double-click") << QStringLiteral("double-click") << false;
     QTest::newRow("Enter") << QStringLiteral("Enter") << false;
     QTest::newRow("double-click at once") << QStringLiteral("at once") << false;
+    QTest::newRow("chosen again after another item") << QStringLiteral("again") << false;
     QTest::newRow("while the lesson goes on by itself") << QStringLiteral("double-click") << true;
 }
 
@@ -608,6 +609,13 @@ void TestArming::librarySelectionIsArmed()
     }
     const QModelIndex beaver = libraryItem(Section::Video, QStringLiteral("V3"));
     const QPoint at = list->visualRect(beaver).center();
+    if (how == QLatin1String("again")) {
+        // Presented, then a title: the item stays current in the list.
+        list->setCurrentIndex(beaver);
+        ui()->playItem(beaver, list);
+        ui()->viewTitle(ui()->model(Section::Titles)->index(0, 0));
+        QTRY_COMPARE(arm()->state(), SlotArm::State::Empty);
+    }
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QCOMPARE(list->currentIndex(), beaver);
     if (how == QLatin1String("at once")) {
