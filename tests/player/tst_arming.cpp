@@ -43,6 +43,7 @@
 #include "shell/mainui.h"
 #include "shell/remotecommands.h"
 #include "store/itemroles.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 namespace {
@@ -525,6 +526,13 @@ void TestArming::armFollowsTheLesson()
 
 void TestArming::failedArmIsPresentedAsBefore()
 {
+    const QString letter = m_dir.filePath(QStringLiteral("media/letter.mp4"));
+    // The arm hears the back-end's complaint too, and tells nobody; the stage tells it once.
+    const WarningGate::Allowance backEnd(backEndComplaint());
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression(QStringLiteral("^media error \\d+: .+ \\(%1\\)$|^%1 did not open within \\d+ s$")
+                               .arg(QRegularExpression::escape(letter))));
     lesson({FilmA, Letter});
     QSignalSpy failed(transport(), &Transport::failed);
     presentSlot(0);
@@ -664,5 +672,5 @@ void TestArming::releasedWhenTheLessonStops()
     QTRY_VERIFY_WITH_TIMEOUT(!decks.first()->hasMedium(), 5000);
 }
 
-QTEST_MAIN(TestArming)
+LOVENTA_TEST_MAIN(TestArming)
 #include "tst_arming.moc"
