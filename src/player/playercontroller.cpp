@@ -355,9 +355,9 @@ PlayerController::Shown PlayerController::presentFromCollection(const QModelInde
             break;
         const StoreResult<QByteArray> picture = m_media->picture(database, uin);
         if (!picture.ok() || picture.value.isEmpty()) {
-            std::fprintf(
-                stderr, "loventa: no picture for \"%s\": %s\n", qPrintable(title),
-                qPrintable(picture.ok() ? QStringLiteral("the row has none") : picture.status.message));
+            qCWarning(
+                lcPlayer, "no picture for \"%s\": %s", qUtf8Printable(title),
+                qUtf8Printable(picture.ok() ? QStringLiteral("the row has none") : picture.status.message));
             m_pages->showPicture(QByteArray());
             showNotice(QString::fromUtf8("Не удалось показать изображение"));
         } else if (!m_pages->showPicture(picture.value)) {
