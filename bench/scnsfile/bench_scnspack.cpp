@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QMainWindow>
 #include <QProcess>
@@ -83,7 +84,13 @@ Copied timePacking(ScnsPacking &packing, const QString &source, const QString &d
     });
     clock.start();
     tick.start();
-    const ScnsPacker::CopyResult result = packing.copyShown(source, destination);
+    ScnsPacker::CopyResult result;
+    QEventLoop loop;
+    packing.copyShown(source, destination, [&](const ScnsPacker::CopyResult &done) {
+        result = done;
+        loop.quit();
+    });
+    loop.exec();
     copied.ms = result.ok() ? msSince(clock) : -1;
     copied.longestStall = std::max(copied.longestStall, copied.ms - last);
     return copied;

@@ -20,11 +20,9 @@ public:
     explicit DurationProbe(QObject *parent = nullptr);
     ~DurationProbe() override;
 
-    // Calls done later, on this object's thread, with the duration as a time text.
-    void probe(const QString &path, std::function<void(const QString &)> done);
-    // The same, blocking the caller until the answer comes (at most the time limit); no events
-    // are processed meanwhile. The window itself uses probe().
-    QString getDurationMedia(const QString &path);
+    // Calls done later, on this object's thread, with the duration as a time text. Nobody waits
+    // for it: a caller that needs the length now uses what its slot already holds.
+    void getDurationMedia(const QString &path, std::function<void(const QString &)> done);
 
     int pending() const { return m_waiting.size(); }
     void setParallel(int discoverers);
@@ -40,5 +38,4 @@ private:
     std::unique_ptr<MediaDiscoverer> m_discoverer;
     QHash<quint64, std::function<void(const QString &)>> m_waiting;
     quint64 m_next = 0;
-    int m_timeout = 5000;
 };

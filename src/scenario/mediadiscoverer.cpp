@@ -151,12 +151,9 @@ struct MediaDiscoverer::Private
         lane.watchdog = nullptr;
     }
 
-    void enqueue(Job job, bool first)
+    void enqueue(Job job)
     {
-        if (first)
-            queue.push_front(std::move(job));
-        else
-            queue.push_back(std::move(job));
+        queue.push_back(std::move(job));
         feed();
     }
 
@@ -288,11 +285,9 @@ MediaDiscoverer::~MediaDiscoverer()
     g_main_context_unref(d->context);
 }
 
-void MediaDiscoverer::discover(const QString &path, Answer answer, bool first)
+void MediaDiscoverer::discover(const QString &path, Answer answer)
 {
-    d->post([this, job = Private::Job{path, std::move(answer)}, first]() mutable {
-        d->enqueue(std::move(job), first);
-    });
+    d->post([this, job = Private::Job{path, std::move(answer)}]() mutable { d->enqueue(std::move(job)); });
 }
 
 void MediaDiscoverer::setParallel(int discoverers)

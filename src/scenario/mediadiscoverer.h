@@ -24,8 +24,7 @@ public:
     MediaDiscoverer(const MediaDiscoverer &) = delete;
     MediaDiscoverer &operator=(const MediaDiscoverer &) = delete;
 
-    // Ahead of the files still waiting when first is set.
-    void discover(const QString &path, Answer answer, bool first = false);
+    void discover(const QString &path, Answer answer);
     void setParallel(int discoverers);
     void setTimeout(int milliseconds);
 

@@ -128,11 +128,6 @@ void QScnsListViewClass::addItem(const QString &path)
         m_pane->dialogs()->addFiles({path});
 }
 
-QString QScnsListViewClass::getDurationMedia(const QString &path)
-{
-    return m_pane ? m_pane->dialogs()->getDurationMedia(path) : QStringLiteral("0:00:00");
-}
-
 void QScnsListViewClass::editActScript()
 {
     if (m_pane)

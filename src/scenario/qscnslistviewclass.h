@@ -27,7 +27,6 @@ public:
     // "*", "\" and "/", questions without blank answers.
     void addContent(int kind);
     void addItem(const QString &path);
-    QString getDurationMedia(const QString &path);
     void editActScript();
     void renameActScript();
 

@@ -150,7 +150,7 @@ void ScnsEditor::probeDurations(int row, int count)
         }
         const QPersistentModelIndex index = m_model->index(r, 0);
         // Nothing else may change the scenario meanwhile, but the slot is looked up again anyway.
-        m_probe->probe(path, [this, index, path](const QString &duration) {
+        m_probe->getDurationMedia(path, [this, index, path](const QString &duration) {
             if (!index.isValid())
                 return;
             QStandardItem *probed = m_model->itemFromIndex(index);

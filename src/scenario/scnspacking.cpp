@@ -1,9 +1,6 @@
 #include "scenario/scnspacking.h"
 
-#include <atomic>
-
 #include <QAction>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QThread>
@@ -57,6 +54,23 @@ QString nameLines(const QStringList &paths)
 
 } // namespace
 
+struct ScnsPacking::Job
+{
+    Job(const QString &path, SlotRecords::Saved records)
+        : scenario(path)
+        , saved(std::move(records))
+        , packer(path, saved.records)
+    {
+    }
+
+    QString scenario;
+    SlotRecords::Saved saved;
+    ScnsPacker packer;
+    QStringList kept;
+    QStringList trashed;
+    int next = 0;
+};
+
 ScnsPacking::ScnsPacking(QMainWindow *form, ScnsPane *pane, ScnsFiles *files, QObject *parent)
     : QObject(parent)
     , m_form(form)
@@ -73,41 +87,56 @@ void ScnsPacking::refuse(const QString &text, const char *title)
     MessageSeam::show(m_form, ScnsFiles::fileBox(QMessageBox::Critical, QString::fromUtf8(title), text));
 }
 
-ScnsPacker::CopyResult ScnsPacking::copyShown(const QString &source, const QString &destination)
+ScnsPacking::~ScnsPacking()
 {
-    FileCopyProgress window(source, destination);
-    std::atomic_bool cancel{false};
-    ScnsPacker::CopyResult result;
-    connect(&window, &FileCopyProgress::cancelled, this, [&cancel] { cancel = true; });
-    auto report = [this, &window](int percent) {
-        window.setProgress(percent);
+    if (m_thread) {
+        *m_cancel = true;
+        m_thread->wait();
+        delete m_thread;
+    }
+    delete m_window;
+}
+
+void ScnsPacking::copyShown(const QString &source, const QString &destination, CopyDone done)
+{
+    auto *window = new FileCopyProgress(source, destination);
+    m_window = window;
+    auto cancel = std::make_shared<std::atomic_bool>(false);
+    m_cancel = cancel;
+    auto result = std::make_shared<ScnsPacker::CopyResult>();
+    connect(window, &FileCopyProgress::cancelled, this, [cancel] { *cancel = true; });
+    auto report = [this, window](int percent) {
+        window->setProgress(percent);
         emit copyProgress(percent);
     };
-    QThread *thread = QThread::create([&] {
-        result = ScnsPacker::copyFile(
+    m_thread = QThread::create([source, destination, cancel, result, window, report] {
+        *result = ScnsPacker::copyFile(
             source, destination,
-            [&window, report](int percent) {
+            [window, report](int percent) {
                 QMetaObject::invokeMethod(
-                    &window, [report, percent] { report(percent); }, Qt::QueuedConnection);
+                    window, [report, percent] { report(percent); }, Qt::QueuedConnection);
             },
-            &cancel);
+            cancel.get());
     });
-    QEventLoop loop;
     // Queued behind every progress report of the thread, so the bar has shown them all.
-    connect(thread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    cancel = window.wasCancelled();
-    thread->start();
-    loop.exec();
-    thread->wait();
-    delete thread;
-    // A close the copy outran is still the teacher's cancel; the whole copy stays where it is.
-    if (window.wasCancelled())
-        result.status = ScnsPacker::CopyResult::Cancelled;
-    if (result.ok())
-        report(100);
-    window.done = true;
-    window.close();
-    return result;
+    connect(
+        m_thread, &QThread::finished, this,
+        [this, window, cancel, result, report, done = std::move(done)] {
+            m_thread->wait();
+            delete m_thread;
+            m_thread = nullptr;
+            // A close the copy outran is still the teacher's cancel; the whole copy stays where it is.
+            if (*cancel)
+                result->status = ScnsPacker::CopyResult::Cancelled;
+            if (result->ok())
+                report(100);
+            window->done = true;
+            window->close();
+            window->deleteLater();
+            done(*result);
+        },
+        Qt::QueuedConnection);
+    m_thread->start();
 }
 
 ScnsPacking::Strays ScnsPacking::askAboutStrays(ScnsPacker &packer, QStringList &kept)
@@ -160,59 +189,100 @@ void ScnsPacking::tellCancelled(const ScnsPacker &packer, int copied, const QStr
 
 void ScnsPacking::collectScn()
 {
-    if (!m_document || m_document->fileName().isEmpty())
+    // The progress window is modal, but the remote control and queued calls are not.
+    if (busy())
         return;
+    if (!start())
+        emit finished();
+}
+
+bool ScnsPacking::start()
+{
+    if (!m_document || m_document->fileName().isEmpty())
+        return false;
     if (m_pane->model()->rowCount() == 0) {
         refuse(QString::fromUtf8("Сценарий должен содержать хотя бы один слот"), "Внимание ошибка!");
-        return;
+        return false;
     }
-    const QString scenario = m_document->fileName();
-    const SlotRecords::Saved saved = SlotRecords::recordsOf(m_pane->model());
-    ScnsPacker packer(scenario, saved.records);
-    const ScnsPacker::Layout &layout = packer.layout();
+    auto job = std::make_unique<Job>(m_document->fileName(), SlotRecords::recordsOf(m_pane->model()));
+    ScnsPacker &packer = job->packer;
     const ScnsPacker::Refusal refusal = packer.prepare();
     if (refusal != ScnsPacker::Refusal::None) {
-        refuse(refusalText(refusal, layout));
-        return;
+        refuse(refusalText(refusal, packer.layout()));
+        return false;
     }
     const QStringList strays = packer.strayFiles();
-    QStringList kept;
-    switch (askAboutStrays(packer, kept)) {
+    switch (askAboutStrays(packer, job->kept)) {
     case Strays::Cleared:
         break;
     case Strays::Elsewhere:
-        // Packing starts over beside the scenario's new file.
-        if (m_files->saveAsScn())
-            collectScn();
-        return;
+        // Packing starts over beside the scenario's new file, and that one says when it is over.
+        if (!m_files->saveAsScn())
+            return false;
+        collectScn();
+        return true;
     case Strays::Cancelled:
-        return;
+        return false;
     }
-    QStringList trashed;
     for (const QString &stray : strays) {
-        if (!kept.contains(stray))
-            trashed << stray;
+        if (!job->kept.contains(stray))
+            job->trashed << stray;
     }
     packer.plan();
-    const QVector<ScnsPacker::Copy> copies = packer.copies();
-    for (int i = 0; i < copies.size(); ++i) {
-        const ScnsPacker::CopyResult copied = copyShown(copies[i].source, copies[i].destination);
-        if (copied.status == ScnsPacker::CopyResult::Cancelled) {
-            qCInfo(lcScenario, "packing %s cancelled", qUtf8Printable(scenario));
-            // The copy under way is whole when it finished before the close was seen.
-            tellCancelled(packer, QFileInfo::exists(copies[i].destination) ? i + 1 : i, trashed);
-            return;
-        }
-        if (!copied.ok()) {
-            qCWarning(lcScenario, "cannot copy %s: %s", qUtf8Printable(copies[i].source),
-                      qUtf8Printable(copied.detail));
-            packer.setCopied(i, false, copied.detail);
-        }
+    m_job = std::move(job);
+    copyNext();
+    return true;
+}
+
+void ScnsPacking::copyNext()
+{
+    const QVector<ScnsPacker::Copy> &copies = m_job->packer.copies();
+    if (m_job->next == copies.size()) {
+        complete();
+        return;
     }
+    const ScnsPacker::Copy &copy = copies[m_job->next];
+    copyShown(copy.source, copy.destination,
+              [this](const ScnsPacker::CopyResult &result) { copied(result); });
+}
+
+void ScnsPacking::copied(const ScnsPacker::CopyResult &result)
+{
+    const int i = m_job->next;
+    const ScnsPacker::Copy copy = m_job->packer.copies()[i];
+    if (result.status == ScnsPacker::CopyResult::Cancelled) {
+        qCInfo(lcScenario, "packing %s cancelled", qUtf8Printable(m_job->scenario));
+        // The copy under way is whole when it finished before the close was seen.
+        tellCancelled(m_job->packer, QFileInfo::exists(copy.destination) ? i + 1 : i, m_job->trashed);
+        end();
+        return;
+    }
+    if (!result.ok()) {
+        qCWarning(lcScenario, "cannot copy %s: %s", qUtf8Printable(copy.source),
+                  qUtf8Printable(result.detail));
+        m_job->packer.setCopied(i, false, result.detail);
+    }
+    ++m_job->next;
+    copyNext();
+}
+
+void ScnsPacking::end()
+{
+    m_job.reset();
+    emit finished();
+}
+
+void ScnsPacking::complete()
+{
+    const ScnsPacker &packer = m_job->packer;
+    const ScnsPacker::Layout &layout = packer.layout();
+    const SlotRecords::Saved &saved = m_job->saved;
+    const QStringList &kept = m_job->kept;
     const ScnsStream::WriteResult written = packer.writePacked();
     if (!written.ok()) {
         qCWarning(lcScenario, "%s: %s", qUtf8Printable(layout.packedFile), qUtf8Printable(written.message()));
         refuse(QString::fromUtf8("Ошибка сохранения сценария! Попробуйте ещё раз."), "Внимание ошибка!");
+        end();
         return;
     }
     const QString folder = layout.packageFolder.toHtmlEscaped();
@@ -245,4 +315,5 @@ void ScnsPacking::collectScn()
                                                      text, QMessageBox::Open | QMessageBox::No));
     if (answer == QMessageBox::Open)
         m_files->openScn(layout.packedFile);
+    end();
 }

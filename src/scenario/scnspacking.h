@@ -1,11 +1,18 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
+#include <memory>
+
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include "scenario/file/scnspacker.h"
 
+class FileCopyProgress;
 class QMainWindow;
+class QThread;
 class ScenarioDocument;
 class ScnsFiles;
 class ScnsPane;
@@ -17,22 +24,42 @@ class ScnsPane;
 // The slots in the window are never changed by packing: the packed scenario is written from
 // their records, so answering No (or a packing that fails) leaves the scenario as it was,
 // unsaved changes included. Packing never waits for lengths still being read.
+//
+// The copies run while the window's event loop goes on: nothing waits in a loop of its own, so a
+// command arriving meanwhile (a second click, the remote's "exit") is handled after packing, by
+// whoever asks whether it is busy, never in the middle of it.
 class ScnsPacking : public QObject
 {
     Q_OBJECT
 public:
     ScnsPacking(QMainWindow *form, ScnsPane *pane, ScnsFiles *files, QObject *parent = nullptr);
+    // Stops a copy under way; what it had copied is removed by the copy itself.
+    ~ScnsPacking() override;
 
+    // Starts packing; finished follows, at once when it was refused. Ignored while packing.
     void collectScn();
+    bool busy() const { return m_job != nullptr || m_thread != nullptr; }
 
-    // Copies one file with its progress window shown; the window closed stops the copy.
-    ScnsPacker::CopyResult copyShown(const QString &source, const QString &destination);
+    using CopyDone = std::function<void(const ScnsPacker::CopyResult &)>;
+    // Starts copying one file with its progress window shown; done follows when the copy ends.
+    // The window closed stops the copy.
+    void copyShown(const QString &source, const QString &destination, CopyDone done);
 
 signals:
     // The progress window's bar was set (to 100 at the end of a copy).
     void copyProgress(int percent);
+    // Packing is over: packed, refused, cancelled or failed, the teacher has been told.
+    void finished();
 
 private:
+    struct Job;
+    // Asks, plans and starts the copies; false when packing ended before any (finished is due).
+    bool start();
+    void copyNext();
+    void copied(const ScnsPacker::CopyResult &result);
+    void complete();
+    void end();
+
     void refuse(const QString &text, const char *title = "Внимание!");
     // Files in the media folder that no slot names: true when packing may go on (they are in
     // the trash now, or stay where they were when the trash refused them, listed in kept).
@@ -44,4 +71,8 @@ private:
     ScnsPane *m_pane;
     ScnsFiles *m_files;
     ScenarioDocument *m_document;
+    std::unique_ptr<Job> m_job;
+    QThread *m_thread = nullptr;
+    QPointer<FileCopyProgress> m_window;
+    std::shared_ptr<std::atomic_bool> m_cancel;
 };

@@ -238,11 +238,6 @@ void SlotDialogs::addQuestion(Flavour flavour)
                           QString::fromUtf8("Добавить вопрос"));
 }
 
-QString SlotDialogs::getDurationMedia(const QString &path)
-{
-    return m_editor->probe()->getDurationMedia(path);
-}
-
 void SlotDialogs::editSlots(const QList<QPersistentModelIndex> &targets)
 {
     auto operation = m_editor->begin();

@@ -57,7 +57,6 @@ public:
     void renameSlot(const QPersistentModelIndex &slot);
     // Renames without a dialog (a name edited in place).
     void renameSlotTo(const QPersistentModelIndex &slot, const QString &name);
-    QString getDurationMedia(const QString &path);
 
 private:
     void insertFiles(const QStringList &paths, int row);

@@ -437,17 +437,29 @@ bool MainUi::mayClose()
 void MainUi::closeApp()
 {
     if (mayClose())
-        emit quitRequested();
+        quitWhenIdle();
 }
 
 void MainUi::exitApp()
 {
-    emit quitRequested();
+    quitWhenIdle();
 }
 
-QString MainUi::getDurationMedia(const QString &path)
+void MainUi::quitWhenIdle()
 {
-    return m_scenario->dialogs()->getDurationMedia(path);
+    // Packing's copies run while the loop goes on; ending the loop under them would leave the
+    // package half made, so the end waits for the box that says how packing went.
+    if (!m_packing->busy()) {
+        emit quitRequested();
+        return;
+    }
+    if (m_quitAfterPacking)
+        return;
+    m_quitAfterPacking = connect(m_packing, &ScnsPacking::finished, this, [this] {
+        disconnect(m_quitAfterPacking);
+        m_quitAfterPacking = {};
+        emit quitRequested();
+    });
 }
 
 std::optional<QString> MainUi::nextScnSlot()

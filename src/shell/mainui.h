@@ -84,7 +84,6 @@ public:
     void test(const QItemSelection &selected);
     void addContent(int kind);
     void addItem(const QString &path);
-    QString getDurationMedia(const QString &path);
     std::optional<QString> nextScnSlot();
     std::optional<QString> prevScnSlot(QObject *source = nullptr);
     void plsbclk(bool checked);
@@ -155,6 +154,8 @@ signals:
     void quitRequested();
 
 private:
+    // Asks the event loop to end, once packing under way is over.
+    void quitWhenIdle();
     void setupScenario(QMainWindow *MainWindow);
     void setupPlayer(QMainWindow *MainWindow);
 
@@ -173,4 +174,5 @@ private:
     ArmChooser *m_arming = nullptr;
     std::unique_ptr<LibrarySearch> m_search;
     std::unique_ptr<CollectionBrowser> m_collections;
+    QMetaObject::Connection m_quitAfterPacking;
 };

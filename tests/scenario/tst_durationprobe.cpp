@@ -21,7 +21,6 @@ private slots:
     void duration_data();
     void duration();
     void severalAtOnce();
-    void slowProbeGivesUp_data();
     void slowProbeGivesUp();
     void goneWhileReading();
 
@@ -88,11 +87,11 @@ void TestDurationProbe::duration()
     QFETCH(QString, duration);
     DurationProbe probe;
     probe.setTimeout(patience);
-    QCOMPARE(probe.getDurationMedia(m_dir.filePath(file)), duration);
-    QCOMPARE(probe.pending(), 0);
     QString later;
-    probe.probe(m_dir.filePath(file), [&later](const QString &d) { later = d; });
+    probe.getDurationMedia(m_dir.filePath(file), [&later](const QString &d) { later = d; });
+    QCOMPARE(probe.pending(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(later, duration, patience);
+    QCOMPARE(probe.pending(), 0);
 }
 
 namespace {
@@ -120,7 +119,8 @@ void TestDurationProbe::severalAtOnce()
     const QStringList files =
         QStringLiteral("film.mp4 song.mp3 gone.mp4 a.ts tone.wav pipe.mp4").split(QLatin1Char(' '));
     for (const QString &file : files)
-        probe.probe(m_dir.filePath(file), [&answers, file](const QString &d) { answers.insert(file, d); });
+        probe.getDurationMedia(m_dir.filePath(file),
+                               [&answers, file](const QString &d) { answers.insert(file, d); });
     QCOMPARE(probe.pending(), files.size());
     const bool answered = idle.wait(patience * 2);
     qInstallMessageHandler(previous);
@@ -133,31 +133,24 @@ void TestDurationProbe::severalAtOnce()
     QCOMPARE(answers.value(QStringLiteral("pipe.mp4")), QStringLiteral("0:00:00"));
 }
 
-void TestDurationProbe::slowProbeGivesUp_data()
-{
-    QTest::addColumn<bool>("waiting");
-    QTest::newRow("asked and waited for") << true;
-    QTest::newRow("answered later") << false;
-}
-
 // No file is read within no time at all; the files after it are read as usual.
 void TestDurationProbe::slowProbeGivesUp()
 {
-    QFETCH(bool, waiting);
     DurationProbe probe;
     probe.setParallel(1);
     probe.setTimeout(0);
     const QString film = m_dir.filePath(QStringLiteral("film.mkv"));
-    if (waiting) {
-        QCOMPARE(probe.getDurationMedia(film), QStringLiteral("0:00:00"));
-    } else {
-        QString answer;
-        probe.probe(film, [&answer](const QString &d) { answer = d; });
-        QTRY_COMPARE(answer, QStringLiteral("0:00:00"));
-    }
+    QString answer;
+    probe.getDurationMedia(film, [&answer](const QString &d) { answer = d; });
+    QTRY_COMPARE(answer, QStringLiteral("0:00:00"));
     probe.setTimeout(patience);
-    QCOMPARE(probe.getDurationMedia(film), QStringLiteral("0:00:03"));
-    QCOMPARE(probe.getDurationMedia(m_dir.filePath(QStringLiteral("clip.WEBM"))), QStringLiteral("0:00:02"));
+    QString again;
+    QString next;
+    probe.getDurationMedia(film, [&again](const QString &d) { again = d; });
+    probe.getDurationMedia(m_dir.filePath(QStringLiteral("clip.WEBM")),
+                           [&next](const QString &d) { next = d; });
+    QTRY_COMPARE_WITH_TIMEOUT(again, QStringLiteral("0:00:03"), patience);
+    QTRY_COMPARE_WITH_TIMEOUT(next, QStringLiteral("0:00:02"), patience);
 }
 
 // A window closed while durations are read: the discoverers go, the answers never arrive.
@@ -167,8 +160,8 @@ void TestDurationProbe::goneWhileReading()
     {
         DurationProbe probe;
         for (int i = 0; i < 6; ++i)
-            probe.probe(m_dir.filePath(QStringLiteral("film.mp4")),
-                        [&answers](const QString &) { ++answers; });
+            probe.getDurationMedia(m_dir.filePath(QStringLiteral("film.mp4")),
+                                   [&answers](const QString &) { ++answers; });
     }
     QCoreApplication::processEvents();
     QCOMPARE(answers, 0);

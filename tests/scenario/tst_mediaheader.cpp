@@ -133,7 +133,9 @@ void TestMediaHeader::sameAsTheBackEnd()
         return;
     DurationProbe probe;
     probe.setTimeout(120000);
-    QCOMPARE(sec2Timestr(double(*header) / 1000.0), probe.getDurationMedia(path));
+    QString length;
+    probe.getDurationMedia(path, [&length](const QString &read) { length = read; });
+    QTRY_COMPARE_WITH_TIMEOUT(length, sec2Timestr(double(*header) / 1000.0), 120000);
 }
 
 void TestMediaHeader::craftedHeaders_data()

@@ -71,8 +71,12 @@ private slots:
     void noPackageName();
     void progressOfOneMebibyte();
     void progressWindow();
+    void commandsDuringPacking_data();
+    void commandsDuringPacking();
 
 private:
+    // Packs the open scenario as the menu does and waits until packing is over.
+    void pack();
     // Writes a scenario of the window's film, a picture, a title and the records more at path and
     // opens it.
     void openLesson(const QString &path, const List &more = {});
@@ -105,6 +109,13 @@ void TestScenarioPacking::answerWith(QMessageBox::StandardButton button)
     });
 }
 
+void TestScenarioPacking::pack()
+{
+    QSignalSpy over(packing(), &ScnsPacking::finished);
+    m_window.ui()->collectScn();
+    QTRY_COMPARE_WITH_TIMEOUT(over.size(), 1, 60000);
+}
+
 void TestScenarioPacking::openLesson(const QString &path, const List &more)
 {
     List records{
@@ -126,7 +137,7 @@ void TestScenarioPacking::packAndOpen()
     openLesson(folder + QStringLiteral(".scns"));
     answerWith(QMessageBox::Open);
     QSignalSpy progress(packing(), &ScnsPacking::copyProgress);
-    m_window.ui()->collectScn();
+    pack();
     QCOMPARE(progress.size(), 2);
     QCOMPARE(progress.last().first().toInt(), 100);
     QCOMPARE(m_window.messages.size(), 1);
@@ -152,7 +163,7 @@ void TestScenarioPacking::noKeepsUnsavedChanges()
     m_window.messages.clear();
     m_window.pane()->dialogs()->renameSlotTo(m_window.model()->index(2, 0), QStringLiteral("changed"));
     answerWith(QMessageBox::No);
-    m_window.ui()->collectScn();
+    pack();
     QCOMPARE(m_window.messages.size(), 1);
     // The slot whose file is missing is named, as markup cannot misread it.
     const QString folder = m_dir.filePath(QStringLiteral("keep"));
@@ -194,7 +205,7 @@ void TestScenarioPacking::filesInTheMediaFolder()
     QVERIFY(writeFixtureFile(below, "below"));
     openLesson(dir.filePath(QStringLiteral("s.scns")));
     answerWith(answer);
-    m_window.ui()->collectScn();
+    pack();
     const MessageRequest &question = m_window.messages.first();
     QCOMPARE(question.text,
              QString::fromUtf8(
@@ -237,7 +248,7 @@ void TestScenarioPacking::repackAfterFilmsMoved()
     QVERIFY(m_window.ui()->openScn(lesson));
     QTRY_VERIFY_WITH_TIMEOUT(!m_window.ui()->scenario()->busy(), 240000);
     answerWith(QMessageBox::No);
-    m_window.ui()->collectScn();
+    pack();
     const QString media = dir.filePath(QString::fromUtf8("урок/Data"));
     QVERIFY(QFileInfo(media + QStringLiteral("/a.mp4")).isFile());
     QVERIFY(writeFixtureFile(media + QStringLiteral("/notes.mp4"), "not the lesson's"));
@@ -245,7 +256,7 @@ void TestScenarioPacking::repackAfterFilmsMoved()
 
     m_window.messages.clear();
     answerWith(QMessageBox::Open);
-    m_window.ui()->collectScn();
+    pack();
     QCOMPARE(m_window.messages.size(), 2);
     QVERIFY2(m_window.messages[0].text.contains(QStringLiteral(":<br>notes.mp4<br><br>")),
              qPrintable(m_window.messages[0].text));
@@ -265,15 +276,17 @@ void TestScenarioPacking::repackAfterFilmsMoved()
     QCOMPARE(m_window.ui()->scnFileName(), dir.filePath(QString::fromUtf8("урок/урок.scns")));
     QCOMPARE(m_window.model()->item(0)->data(Role::UIN).toString(), media + QStringLiteral("/a.mp4"));
     QCOMPARE(m_window.model()->item(0)->data(Role::available).toInt(), 0);
-    QCOMPARE(m_window.pane()->editor()->probe()->getDurationMedia(media + QStringLiteral("/a.mp4")),
-             QStringLiteral("0:00:02"));
+    QString length;
+    m_window.pane()->editor()->probe()->getDurationMedia(media + QStringLiteral("/a.mp4"),
+                                                         [&length](const QString &read) { length = read; });
+    QTRY_COMPARE_WITH_TIMEOUT(length, QStringLiteral("0:00:02"), 120000);
 }
 
 void TestScenarioPacking::emptyScenarioIsRefused()
 {
     QTemporaryDir dir;
     m_window.ui()->document()->setFileName(dir.filePath(QStringLiteral("e.scns")));
-    m_window.ui()->collectScn();
+    pack();
     QCOMPARE(m_window.messages.size(), 1);
     QCOMPARE(m_window.messages.first().title, QString::fromUtf8("Внимание ошибка!"));
     QCOMPARE(m_window.messages.first().text,
@@ -300,7 +313,7 @@ void TestScenarioPacking::collectionsStayReferences()
     QVERIFY(writeFixtureFile(lesson, ScnsStream::encode(Value(records))));
     QVERIFY(m_window.ui()->openScn(lesson));
     answerWith(QMessageBox::No);
-    m_window.ui()->collectScn();
+    pack();
     QCOMPARE(m_window.messages.size(), 1);
     const QString note =
         QString::fromUtf8("Слоты из коллекций (1) остались ссылками на свои коллекции: на другом "
@@ -330,7 +343,7 @@ void TestScenarioPacking::closingTheCopyWindowCancels()
         if (qobject_cast<FileCopyProgress *>(window) && ++shown == closedCopy)
             QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
     });
-    m_window.ui()->collectScn();
+    pack();
     QCOMPARE(shown, closedCopy);
     const QStringList left =
         QDir(dir.filePath(QStringLiteral("x/Data"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -354,7 +367,7 @@ void TestScenarioPacking::noPackageName()
     const QString path = m_dir.filePath(QStringLiteral(".scns"));
     openLesson(path);
     const QByteArray before = ScnsStream::encode(ScnsStream::readFile(path).value);
-    m_window.ui()->collectScn();
+    pack();
     QCOMPARE(m_window.messages.size(), 1);
     QCOMPARE(m_window.messages.first().icon, QMessageBox::Critical);
     QCOMPARE(ScnsStream::encode(ScnsStream::readFile(path).value), before);
@@ -366,9 +379,11 @@ void TestScenarioPacking::progressOfOneMebibyte()
     QTemporaryDir dir;
     QVERIFY(writeFixtureFile(dir.filePath(QStringLiteral("big.mp4")), QByteArray(1024 * 1024, 'b')));
     QSignalSpy progress(packing(), &ScnsPacking::copyProgress);
-    const ScnsPacker::CopyResult copied = packing()->copyShown(dir.filePath(QStringLiteral("big.mp4")),
-                                                               dir.filePath(QStringLiteral("copy.mp4")));
-    QVERIFY(copied.ok());
+    std::optional<ScnsPacker::CopyResult> copied;
+    packing()->copyShown(dir.filePath(QStringLiteral("big.mp4")), dir.filePath(QStringLiteral("copy.mp4")),
+                         [&copied](const ScnsPacker::CopyResult &result) { copied = result; });
+    QTRY_VERIFY(copied.has_value());
+    QVERIFY(copied->ok());
     QList<int> seen;
     for (const QList<QVariant> &signal : qAsConst(progress))
         seen << signal.first().toInt();
@@ -391,6 +406,51 @@ void TestScenarioPacking::progressWindow()
     QSignalSpy cancelled(&window, &FileCopyProgress::cancelled);
     window.close();
     QCOMPARE(cancelled.size(), 1);
+}
+
+void TestScenarioPacking::commandsDuringPacking_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("a second click, ignored")
+        << QStringLiteral("pack") << QStringList{QStringLiteral("packed")};
+    QTest::newRow("the remote's exit, after packing")
+        << QStringLiteral("exit") << QStringList{QStringLiteral("packed"), QStringLiteral("quit")};
+}
+
+// The copies run while the window's loop goes on: a command that arrives meanwhile never runs
+// inside packing, and packing reports what it did as before.
+void TestScenarioPacking::commandsDuringPacking()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, order);
+    QTemporaryDir dir;
+    openLesson(dir.filePath(QStringLiteral("d.scns")));
+    answerWith(QMessageBox::No);
+    QStringList seen;
+    connect(packing(), &ScnsPacking::finished, this, [&seen] { seen << QStringLiteral("packed"); });
+    connect(m_window.ui(), &MainUi::quitRequested, this, [&seen] { seen << QStringLiteral("quit"); });
+    int windows = 0;
+    MainUi *ui = m_window.ui();
+    CloseOnShow during([&windows, &command, ui](QWidget *window) {
+        if (!qobject_cast<FileCopyProgress *>(window) || ++windows > 1)
+            return;
+        if (command == QLatin1String("pack"))
+            QMetaObject::invokeMethod(ui, &MainUi::collectScn, Qt::QueuedConnection);
+        else
+            QMetaObject::invokeMethod(ui, &MainUi::exitApp, Qt::QueuedConnection);
+    });
+    ui->collectScn();
+    QTRY_VERIFY_WITH_TIMEOUT(seen.contains(QStringLiteral("packed")), 60000);
+    QTRY_COMPARE(seen, order);
+    disconnect(packing(), &ScnsPacking::finished, this, nullptr);
+    disconnect(m_window.ui(), &MainUi::quitRequested, this, nullptr);
+    // One copy of the film and one of the picture, and the one box that says packing is done.
+    QCOMPARE(windows, 2);
+    QCOMPARE(m_window.messages.size(), 1);
+    QVERIFY(m_window.messages.first().text.startsWith(QString::fromUtf8("Сценарий успешно упакован")));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("d/d.scns"))).isFile());
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("d/Data/one.mp4"))).isFile());
 }
 
 LOVENTA_TEST_MAIN(TestScenarioPacking)

@@ -14,6 +14,7 @@
 #include "scenario/scenariodocument.h"
 #include "scenario/scnseditor.h"
 #include "scenario/scnsmodelclass.h"
+#include "scenario/scnspacking.h"
 #include "scenario/scnspane.h"
 #include "scenario/slotbuilder.h"
 #include "scenariowindow.h"
@@ -414,7 +415,9 @@ void TestUnsavedChanges::nothingWaitsForLengths()
         m_window.chosenFiles = QStringList{written};
         QCOMPARE(m_window.ui()->saveAsScn(), std::optional<QString>(written));
     } else if (action == QLatin1String("pack")) {
+        QSignalSpy packed(m_window.ui()->findChild<ScnsPacking *>(), &ScnsPacking::finished);
         m_window.ui()->collectScn();
+        QTRY_COMPARE_WITH_TIMEOUT(packed.size(), 1, 60000);
         written = m_dir.filePath(QStringLiteral("lesson/lesson.scns"));
         QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("lesson/Data/tone3.ogg"))).isFile());
     } else {
