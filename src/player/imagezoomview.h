@@ -7,7 +7,7 @@
 
 class QGraphicsPixmapItem;
 
-// Player page 1: one picture fitted into the pane with its proportions kept, enlarged step by
+// The player's picture page: one picture fitted into the pane with its proportions kept, enlarged step by
 // step with the wheel (or the remote control) and moved around by dragging with the left button.
 class ImageZoomView : public QGraphicsView
 {

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QTextBrowser>
 
-// Player page 4's view of an HTML material: the local document and its local pictures only.
+// The player's media page's view of an HTML material: the local document and its local pictures only.
 // Nothing is fetched from the network and no link is followed, so a page of a collection can
 // neither reach outside the machine nor lead the class away from the material.
 class LocalHtmlView : public QTextBrowser

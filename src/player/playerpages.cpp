@@ -78,7 +78,7 @@ PlayerPages::PlayerPages(const AppFonts &fonts, QRandomGenerator &random, QMainW
 
     QuizView = new QuizPage(fonts, random, quizToggles(form));
 
-    // Page 4 shows either the name of a sound file or an HTML material.
+    // The media page shows either the name of a sound file or an HTML material.
     mediaPage = new QWidget;
     mediaPage->setObjectName(QStringLiteral("mediaPage"));
     m_mediaLayout = new QStackedLayout(mediaPage);

@@ -19,7 +19,7 @@ class QuizPage;
 class VideoFrameItem;
 struct AppFonts;
 
-// The player's pages: the video scene of the form's page 0 and the four pages the form does not
+// The player's pages: the video scene of the form's first page and the four pages the form does not
 // hold (picture, title, question, and the page of a sound's name or an HTML material), with the
 // notice that lies over them and the black curtain above both.
 class PlayerPages : public QObject
@@ -37,12 +37,12 @@ public:
     // Makes page current; the stack tells its listeners when the page actually changes.
     void showPage(Page page);
 
-    // Page 1: a picture from an image's bytes or file, decoded at the size it is shown at;
+    // The picture page: a picture from an image's bytes or file, decoded at the size it is shown at;
     // false when they hold no picture (the view then says why on standard error and is empty).
     // An empty array clears the view.
     bool showPicture(const QByteArray &bytes);
     bool showPictureFile(const QString &path);
-    // Page 4: the name of a sound, or an HTML material (false and the reason when unreadable).
+    // The media page: the name of a sound, or an HTML material (false and the reason when unreadable).
     void showMediaTitle(const QString &text);
     bool showHtml(const QString &path, QString *error = nullptr);
 

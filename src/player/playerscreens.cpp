@@ -12,6 +12,7 @@
 
 #include "common/screenprovider.h"
 #include "player/eventfilterplayerclass.h"
+#include "player/playerpages.h"
 #include "player/videoframeitem.h"
 
 namespace {
@@ -155,16 +156,17 @@ void PlayerScreens::showhidePlayerCtrl(bool visible)
     if (m_w.controls)
         m_w.controls->setVisible(visible);
     if (m_w.controls2) {
-        const int page = m_w.pages ? m_w.pages->currentIndex() : 0;
-        m_w.controls2->setVisible(visible && (page == 0 || page == 1));
+        const int page = m_w.pages ? m_w.pages->currentIndex() : PlayerPages::Video;
+        m_w.controls2->setVisible(visible && (page == PlayerPages::Video || page == PlayerPages::Picture));
     }
 }
 
 void PlayerScreens::followPage(int page)
 {
     if (m_w.controls2)
-        m_w.controls2->setVisible((page == 0 || page == 1 || page == 4) && m_w.controlsToggle &&
-                                  m_w.controlsToggle->isChecked());
+        m_w.controls2->setVisible(
+            (page == PlayerPages::Video || page == PlayerPages::Picture || page == PlayerPages::Media) &&
+            m_w.controlsToggle && m_w.controlsToggle->isChecked());
 }
 
 void PlayerScreens::MainFullScr()

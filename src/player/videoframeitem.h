@@ -4,10 +4,10 @@
 
 class VideoFrameSurface;
 
-// The video of player page 0: a scene item that paints the frames a surface, the media player's
-// video output, lets through: its own, or the surface of a medium prepared out of sight that was
-// put on the stage. Its rectangle is the video's native size, so fitting the view to the item
-// fits the picture.
+// The video of the player's video page: a scene item that paints the frames a surface, the media
+// player's video output, lets through: its own, or the surface of a medium prepared out of sight
+// that was put on the stage. Its rectangle is the video's native size, so fitting the view to the
+// item fits the picture.
 class VideoFrameItem : public QGraphicsObject
 {
     Q_OBJECT

@@ -15,6 +15,7 @@
 #include "scenario/scnsmodelclass.h"
 #include "scenario/scnspane.h"
 #include "scenario/scnsrules.h"
+#include "store/itemroles.h"
 
 QScnsListViewClass::QScnsListViewClass(const AppFonts &fonts, QWidget *parent)
     : QListView(parent)
@@ -57,10 +58,13 @@ void QScnsListViewClass::openMenu(const QPoint &pos)
 {
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const char *adds[] = {"Добавить видео", "Добавить звук", "Добавить изображение", "Добавить титр",
-                          "Добавить вопрос"};
-    for (int kind = 1; kind <= 5; ++kind) {
-        QAction *add = menu->addAction(QString::fromUtf8(adds[kind - 1]));
+    const std::pair<int, const char *> adds[] = {{Kind::VideoFragment, "Добавить видео"},
+                                                 {Kind::AudioFragment, "Добавить звук"},
+                                                 {Kind::Image, "Добавить изображение"},
+                                                 {Kind::Title, "Добавить титр"},
+                                                 {Kind::Question, "Добавить вопрос"}};
+    for (const auto &[kind, text] : adds) {
+        QAction *add = menu->addAction(QString::fromUtf8(text));
         add->setData(kind);
         connect(add, &QAction::triggered, this, [this, add] { addContent(add->data().toInt()); });
     }

@@ -23,6 +23,7 @@
 #include "scenario/scnseditor.h"
 #include "scenario/scnsmodelclass.h"
 #include "scenario/scnsrules.h"
+#include "store/itemroles.h"
 
 namespace {
 const QString titlePrefix = QString::fromUtf8("Сценарий:");
@@ -126,10 +127,14 @@ void ScnsPane::setUpForm(QMainWindow *form)
     onClick("tbClearScns", [this] { m_view->clearScnActScript(); });
 
     // F6 to F10 add content the way the list's menu does, wherever the focus is in the window.
-    const char *keys[] = {"F6", "F7", "F8", "F9", "F10"};
-    for (int kind = 1; kind <= 5; ++kind) {
-        auto *key = new QShortcut(QKeySequence(QString::fromLatin1(keys[kind - 1])), form);
-        connect(key, &QShortcut::activated, m_view, [this, kind] { m_view->addContent(kind); });
+    const std::pair<int, const char *> keys[] = {{Kind::VideoFragment, "F6"},
+                                                 {Kind::AudioFragment, "F7"},
+                                                 {Kind::Image, "F8"},
+                                                 {Kind::Title, "F9"},
+                                                 {Kind::Question, "F10"}};
+    for (const auto &[kind, name] : keys) {
+        auto *key = new QShortcut(QKeySequence(QString::fromLatin1(name)), form);
+        connect(key, &QShortcut::activated, m_view, [this, kind = kind] { m_view->addContent(kind); });
     }
 }
 

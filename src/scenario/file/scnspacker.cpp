@@ -156,7 +156,7 @@ ScnsPacker::ScnsPacker(const QString &scenarioPath, ScnsValue::List records)
             continue;
         // Whatever its file's name says, a slot of these kinds plays a file.
         const ScnsRecord::File &file = record->file();
-        if (file.kind < 1 || file.kind > 3)
+        if (file.kind < ScnsRecord::File::Video || file.kind > ScnsRecord::File::Image)
             continue;
         FileEntry entry;
         entry.record = i;

@@ -33,7 +33,9 @@ public:
     struct File
     {
         QString filePath; // absolute, or starting with "." when relative to the scenario's folder
-        int kind = 0;     // 1 video, 2 audio, 3 image
+        // The same numbers as the items' kinds (role 41), which this layer does not see.
+        enum Kind : int { Video = 1, Audio = 2, Image = 3 };
+        int kind = 0;
         QString slotName;
         bool operator==(const File &o) const
         {
