@@ -159,7 +159,7 @@ void drop(LoventaApp &app, const QStringList &files)
     for (const QString &file : files)
         urls << QUrl::fromLocalFile(file);
     data.setUrls(urls);
-    QWidget *viewport = app.ui()->ScnsView->viewport();
+    QWidget *viewport = app.ui()->scenario()->view()->viewport();
     const QPoint pos(10, 10);
     QDragEnterEvent enter(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &enter);
@@ -234,7 +234,7 @@ int main(int argc, char *argv[])
         chosen = some;
         const int dialogKind = kinds[k].dialog;
         const Figures dialog =
-            measure(app, [&app, dialogKind] { app.ui()->ScnsView->addContent(dialogKind); });
+            measure(app, [&app, dialogKind] { app.ui()->scenario()->view()->addContent(dialogKind); });
         const Figures dropped = measure(app, [&app, &some] { drop(app, some); });
         std::vector<double> alone(singleRounds), bareAlone(singleRounds);
         for (int round = 0; round < singleRounds; ++round) {

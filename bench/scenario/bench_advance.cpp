@@ -254,7 +254,7 @@ public:
             pane->editor()->insertSlots(0, std::move(slots_), QStringLiteral("bench"));
         }
         for (size_t row = 0; row < plan.size(); ++row)
-            ui()->ScnsView->setRowHidden(int(row), plan.at(row).hidden);
+            ui()->scenario()->view()->setRowHidden(int(row), plan.at(row).hidden);
     }
 
     // Plays the scenario from its first slot with the toggle on until its last visible slot has
@@ -267,7 +267,7 @@ public:
             toggle->click();
         m_watch->reset();
         m_watch->markByHand();
-        bench::doubleClick(ui()->ScnsView, 0);
+        bench::doubleClick(ui()->scenario()->view(), 0);
         int stalls = 0;
         int endedBefore = 0;
         qint64 quietSince = m_watch->now();
@@ -320,7 +320,7 @@ public:
             const size_t at = m_watch->presented().size();
             m_watch->markByHand();
             if (row == 0)
-                bench::doubleClick(ui()->ScnsView, 0);
+                bench::doubleClick(ui()->scenario()->view(), 0);
             else
                 next->click();
             const auto &presented = m_watch->presented();
@@ -336,7 +336,7 @@ public:
             bench::runUntil([&] { return ended; }, stallMs);
             QObject::disconnect(end);
             if (row + 1 < plan.size() && arm()->isEnabled()) {
-                const QModelIndex coming = ui()->ScnsModel->index(int(row) + 1, 0);
+                const QModelIndex coming = ui()->scenario()->model()->index(int(row) + 1, 0);
                 bench::runUntil(
                     [&] { return arm()->state() == SlotArm::State::Ready && arm()->holds(coming); }, stallMs);
             }

@@ -237,11 +237,6 @@ void MainUi::loadProductByUIN(const QString &uin)
     m_collections->loadProductByUIN(uin);
 }
 
-void MainUi::loadHTML(const QString &folder)
-{
-    m_collections->loadHTML(folder);
-}
-
 void MainUi::videoModelChange()
 {
     m_library->button(Section::Video)->setVisible(true);
@@ -255,11 +250,6 @@ void MainUi::titleModelChange()
 void MainUi::chngmedia(int idx)
 {
     m_library->chngmedia(idx);
-}
-
-void MainUi::swichMedia()
-{
-    m_library->swichMedia(sender());
 }
 
 int MainUi::getCurMediaIdx() const
@@ -296,11 +286,9 @@ void MainUi::openSeries(const QModelIndex &index)
 void MainUi::setupScenario(QMainWindow *MainWindow)
 {
     m_scenario = new ScnsPane(m_context, MainWindow, this);
-    ScnsView = m_scenario->view();
-    ScnsModel = m_scenario->model();
     m_files = new ScnsFiles(m_context, m_store, m_settings, MainWindow, m_scenario, this);
     m_packing = new ScnsPacking(MainWindow, m_scenario, m_files, this);
-    auto *records = new SlotRecordCache(ScnsModel, this);
+    auto *records = new SlotRecordCache(m_scenario->model(), this);
     m_recovery = new ScenarioRecovery(
         m_scenario->document(), [records] { return records->recoveryRecords(); },
         ScenarioRecovery::defaultFolder(), this);
@@ -338,13 +326,14 @@ void MainUi::setupScenario(QMainWindow *MainWindow)
     onClick("tbPlayScns", [this](bool checked) { plsbclk(checked); });
     onClick("tbPlayScns_2", [this](bool checked) { plsbclk_2(checked); });
 
-    auto *remove = new QShortcut(QKeySequence(QStringLiteral("Delete")), ScnsView);
+    auto *remove = new QShortcut(QKeySequence(QStringLiteral("Delete")), m_scenario->view());
     remove->setContext(Qt::WindowShortcut);
     connect(remove, &QShortcut::activated, this, &MainUi::deleteScnsItem);
-    connect(ScnsModel, &QStandardItemModel::itemChanged, this, &MainUi::changeItmScns);
-    connect(ScnsView->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainUi::test);
-    connect(ScnsView, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex &index) { m_scenario->present(index, ScnsView); });
+    connect(m_scenario->model(), &QStandardItemModel::itemChanged, this, &MainUi::changeItmScns);
+    connect(m_scenario->view()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainUi::test);
+    connect(m_scenario->view(), &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { m_scenario->present(index, m_scenario->view()); });
 }
 
 void MainUi::deleteScnsItem()
@@ -527,24 +516,24 @@ void MainUi::playItem(const QModelIndex &index, QObject *source)
     if (librarySources.contains(name))
         view = m_library->view(librarySources.value(name));
     else if (scenarioSources.contains(name))
-        view = ScnsView;
+        view = m_scenario->view();
     if (!view)
         return;
     const QModelIndex item = index.isValid() ? index : view->currentIndex();
     const QModelIndex shown = item.model() == view->model() ? item : QModelIndex();
-    ScnsView->setPlayingSlot(view == ScnsView ? shown : QModelIndex());
+    m_scenario->view()->setPlayingSlot(view == m_scenario->view() ? shown : QModelIndex());
     m_player->playItem(shown, name == QLatin1String("ScnsView"));
 }
 
 void MainUi::viewTitle(const QModelIndex &index)
 {
-    ScnsView->setPlayingSlot(QModelIndex());
+    m_scenario->view()->setPlayingSlot(QModelIndex());
     m_player->viewTitle(index);
 }
 
 void MainUi::viewHTML(const QModelIndex &index)
 {
-    ScnsView->setPlayingSlot(QModelIndex());
+    m_scenario->view()->setPlayingSlot(QModelIndex());
     m_player->viewHTML(index);
 }
 
@@ -558,69 +547,14 @@ QString MainUi::stop()
     return m_player->transport()->stop();
 }
 
-void MainUi::durationChanged(qint64 duration)
-{
-    m_player->transport()->durationChanged(duration);
-}
-
-void MainUi::mediaStateChanged(QMediaPlayer::State state)
-{
-    m_player->transport()->mediaStateChanged(state);
-}
-
-void MainUi::positionChanged(qint64 position)
-{
-    m_player->transport()->positionChanged(position);
-}
-
-void MainUi::setPosition(int position)
-{
-    m_player->transport()->setPosition(position);
-}
-
-void MainUi::handleError()
-{
-    m_player->transport()->handleError();
-}
-
 void MainUi::mutevolume()
 {
     m_player->transport()->mutevolume();
 }
 
-void MainUi::centrVideo()
-{
-    m_player->screens()->centrVideo();
-}
-
-void MainUi::changePlayerView(int page)
-{
-    m_player->changePlayerView(page);
-}
-
-bool MainUi::playerFullScreen()
-{
-    return m_player->screens()->playerFullScreen(sender());
-}
-
 void MainUi::showhidePlayerCtrl(bool visible)
 {
     m_player->screens()->showhidePlayerCtrl(visible);
-}
-
-void MainUi::MainFullScr()
-{
-    m_player->screens()->MainFullScr();
-}
-
-void MainUi::chekQuiz(bool on)
-{
-    m_player->quiz()->chekQuiz(on);
-}
-
-void MainUi::showQuizAnsw(bool on)
-{
-    m_player->quiz()->showQuizAnsw(on);
 }
 
 qint64 MainUi::timeIN() const

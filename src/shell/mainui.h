@@ -3,7 +3,6 @@
 #include <memory>
 #include <optional>
 
-#include <QMediaPlayer>
 #include <QModelIndex>
 #include <QObject>
 
@@ -60,13 +59,11 @@ public:
     bool load(const QStringList &paths);
     void loadProduct(const QModelIndex &index);
     void loadProductByUIN(const QString &uin);
-    void loadHTML(const QString &folder);
     void videoModelChange();
     void titleModelChange();
 
     // Sections.
     void chngmedia(int idx);
-    void swichMedia();
     int getCurMediaIdx() const;
 
     // Search.
@@ -118,26 +115,15 @@ public:
     CollectionBrowser *collections() const { return m_collections.get(); }
     QStandardItemModel *model(int section) const;
 
-    // Player: presenting an item, the transport, the pane's views and screens, questions. The
-    // behaviour lives in PlayerController and the classes it owns.
+    // Player: presenting an item and the transport commands of the remote control. The behaviour
+    // lives in PlayerController and the classes it owns.
     void playItem(const QModelIndex &index = QModelIndex(), QObject *source = nullptr);
     void viewTitle(const QModelIndex &index);
     void viewHTML(const QModelIndex &index);
     QString play();
     QString stop();
-    void durationChanged(qint64 duration);
-    void mediaStateChanged(QMediaPlayer::State state);
-    void positionChanged(qint64 position);
-    void setPosition(int position);
-    void handleError();
     void mutevolume();
-    void centrVideo();
-    void changePlayerView(int page);
-    bool playerFullScreen();
     void showhidePlayerCtrl(bool visible);
-    void MainFullScr();
-    void chekQuiz(bool on);
-    void showQuizAnsw(bool on);
     qint64 timeIN() const;
     qint64 timeOut() const;
     bool isScnsPl() const;
@@ -146,9 +132,6 @@ public:
     bool playsScenario() const override;
     void advance() override;
     void replaceFile(const QPersistentModelIndex &slot) override;
-
-    QScnsListViewClass *ScnsView = nullptr;
-    ScnsModelClass *ScnsModel = nullptr;
 
 signals:
     void quitRequested();

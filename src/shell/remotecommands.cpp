@@ -17,6 +17,7 @@
 #include "player/transport.h"
 #include "quiz/quizpage.h"
 #include "shell/mainui.h"
+#include "shell/panecontroller.h"
 
 namespace {
 

@@ -272,9 +272,9 @@ void TestArming::lesson(const QList<Slot> &slots_)
 
 void TestArming::presentSlot(int row)
 {
-    const QModelIndex slot = ui()->ScnsModel->index(row, 0);
-    ui()->ScnsView->setCurrentIndex(slot);
-    ui()->scenario()->present(slot, ui()->ScnsView);
+    const QModelIndex slot = ui()->scenario()->model()->index(row, 0);
+    ui()->scenario()->view()->setCurrentIndex(slot);
+    ui()->scenario()->present(slot, ui()->scenario()->view());
 }
 
 bool TestArming::armed(int row)
@@ -282,7 +282,7 @@ bool TestArming::armed(int row)
     return QTest::qWaitFor(
         [&] {
             return arm()->state() == SlotArm::State::Ready &&
-                   arm()->index() == ui()->ScnsModel->index(row, 0);
+                   arm()->index() == ui()->scenario()->model()->index(row, 0);
         },
         15000);
 }
@@ -368,7 +368,7 @@ void TestArming::nextShowsTheFirstFrameAtOnce()
     const bool atOut = how == QLatin1String("out");
     if (atOut)
         child<QAbstractButton>("tbPlayScns")->click();
-    const QString name = ui()->ScnsModel->index(1, 0).data().toString().trimmed();
+    const QString name = ui()->scenario()->model()->index(1, 0).data().toString().trimmed();
 
     presentSlot(0);
     if (arming) {
@@ -404,7 +404,7 @@ void TestArming::nextShowsTheFirstFrameAtOnce()
         QVERIFY(atCut != -2);
     }
     disconnect(cut);
-    QCOMPARE(ui()->ScnsView->currentIndex().row(), 1);
+    QCOMPARE(ui()->scenario()->view()->currentIndex().row(), 1);
     QCOMPARE(atCut, arming ? first : -1);
 
     // Then it plays from there, within its fragment.
@@ -475,7 +475,7 @@ void TestArming::armFollowsTheLesson()
     QFETCH(int, first);
     lesson({FilmA, FilmB, Title, Hedgehog});
     ScnsPane *pane = ui()->scenario();
-    ScnsModelClass *model = ui()->ScnsModel;
+    ScnsModelClass *model = ui()->scenario()->model();
     presentSlot(0);
     QVERIFY(armed(1));
 
@@ -483,9 +483,10 @@ void TestArming::armFollowsTheLesson()
         model->setData(model->index(1, 0), QStringLiteral("0:00:03.000"), Role::TimeIn);
         model->setData(model->index(1, 0), QStringLiteral("0:00:04.000"), Role::TimeOut);
     } else if (change.startsWith(QLatin1String("hide"))) {
-        ui()->ScnsView->selectionModel()->clearSelection();
+        ui()->scenario()->view()->selectionModel()->clearSelection();
         for (int hidden = 1; hidden <= (change == QLatin1String("hide two") ? 2 : 1); ++hidden)
-            ui()->ScnsView->selectionModel()->select(model->index(hidden, 0), QItemSelectionModel::Select);
+            ui()->scenario()->view()->selectionModel()->select(model->index(hidden, 0),
+                                                               QItemSelectionModel::Select);
         pane->hideSelected();
     } else if (change == QLatin1String("move")) {
         pane->moveSlots({1}, 4);
@@ -494,11 +495,12 @@ void TestArming::armFollowsTheLesson()
         if (change.endsWith(QLatin1String("by itself")))
             child<QAbstractButton>("tbPlayScns")->click();
     } else if (change == QLatin1String("current")) {
-        ui()->ScnsView->setCurrentIndex(model->index(2, 0));
+        ui()->scenario()->view()->setCurrentIndex(model->index(2, 0));
     } else if (change == QLatin1String("last")) {
         presentSlot(3);
     } else if (change == QLatin1String("delete")) {
-        ui()->ScnsView->selectionModel()->select(model->index(0, 0), QItemSelectionModel::ClearAndSelect);
+        ui()->scenario()->view()->selectionModel()->select(model->index(0, 0),
+                                                           QItemSelectionModel::ClearAndSelect);
         pane->deleteSelected();
     } else if (change == QLatin1String("clear")) {
         ui()->clearScns();
@@ -541,7 +543,7 @@ void TestArming::failedArmIsPresentedAsBefore()
     QCOMPARE(failed.count(), 0);
     QVERIFY(player()->pages()->notice->isHidden());
     QCOMPARE(preview()->text(), QStringLiteral("Далее: letter"));
-    QVERIFY(!arm()->holds(ui()->ScnsModel->index(1, 0)));
+    QVERIFY(!arm()->holds(ui()->scenario()->model()->index(1, 0)));
 
     QSignalSpy swapped(transport(), &Transport::playerChanged);
     child<QAbstractButton>("nextScnButton")->click();
@@ -610,7 +612,8 @@ void TestArming::librarySelectionIsArmed()
     if (lessonGoesOn) {
         // A long fragment, the next slot armed: it stays armed.
         lesson({FilmA, FilmB});
-        ui()->ScnsModel->setData(ui()->ScnsModel->index(0, 0), QStringLiteral("0:00:07.000"), Role::TimeOut);
+        ui()->scenario()->model()->setData(ui()->scenario()->model()->index(0, 0),
+                                           QStringLiteral("0:00:07.000"), Role::TimeOut);
         child<QAbstractButton>("tbPlayScns")->click();
         presentSlot(0);
         QVERIFY(armed(1));
@@ -636,7 +639,7 @@ void TestArming::librarySelectionIsArmed()
     }
     if (lessonGoesOn) {
         QVERIFY(!QTest::qWaitFor([&] { return arm()->holds(beaver); }, ArmChooser::librarySettleMs * 2));
-        QCOMPARE(arm()->index(), QPersistentModelIndex(ui()->ScnsModel->index(1, 0)));
+        QCOMPARE(arm()->index(), QPersistentModelIndex(ui()->scenario()->model()->index(1, 0)));
         return;
     }
     // Not at once: the selection stays a moment first.

@@ -220,7 +220,7 @@ void TestPlayerWindow::newScenario(const QStringList &paths)
     ui->clearScns();
     // One step for all of them: the scenario takes no other edit while one is under way.
     ui->scenario()->dialogs()->addFiles(paths);
-    QTRY_COMPARE_WITH_TIMEOUT(ui->ScnsModel->rowCount(), paths.size(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui->scenario()->model()->rowCount(), paths.size(), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!ui->scenario()->busy(), 30000);
 }
 
@@ -236,13 +236,13 @@ void TestPlayerWindow::scenarioGoesOnAtTheOutPoint()
     QVERIFY(ui->playsScenario());
 
     QSignalSpy ended(ui->player()->transport(), &Transport::fragmentEnded);
-    ui->ScnsView->setCurrentIndex(ui->ScnsModel->index(0, 0));
-    ui->scenario()->present(ui->ScnsModel->index(0, 0), ui->ScnsView);
+    ui->scenario()->view()->setCurrentIndex(ui->scenario()->model()->index(0, 0));
+    ui->scenario()->present(ui->scenario()->model()->index(0, 0), ui->scenario()->view());
     QVERIFY(ui->isScnsPl());
     QCOMPARE(ui->player()->transport()->mediumName(), first);
     // At the first slot's out point the scenario moves on and the second slot plays.
     QVERIFY(ended.wait(10000));
-    QTRY_COMPARE(ui->ScnsView->currentIndex().row(), 1);
+    QTRY_COMPARE(ui->scenario()->view()->currentIndex().row(), 1);
     QCOMPARE(ui->player()->transport()->mediumName(), second);
     QTRY_COMPARE(ui->player()->transport()->player()->state(), QMediaPlayer::PlayingState);
     child<QAbstractButton>("tbPlayScns")->click();
@@ -272,13 +272,13 @@ void TestPlayerWindow::missingFileOfASlotIsReplaced()
         return QStringList{other};
     });
     // The first slot is selected; the one that failed is the one replaced.
-    ui->ScnsView->setCurrentIndex(ui->ScnsModel->index(0, 0));
-    ui->playItem(ui->ScnsModel->index(1, 0), ui->ScnsView);
+    ui->scenario()->view()->setCurrentIndex(ui->scenario()->model()->index(0, 0));
+    ui->playItem(ui->scenario()->model()->index(1, 0), ui->scenario()->view());
     QCOMPARE(asked.size(), 1);
     QVERIFY(asked.first().text.contains(gone));
     QTRY_COMPARE(chosen.size(), 1);
-    QTRY_COMPARE(ui->ScnsModel->index(1, 0).data(Role::UIN).toString(), other);
-    QCOMPARE(ui->ScnsModel->index(0, 0).data(Role::UIN).toString(), kept);
+    QTRY_COMPARE(ui->scenario()->model()->index(1, 0).data(Role::UIN).toString(), other);
+    QCOMPARE(ui->scenario()->model()->index(0, 0).data(Role::UIN).toString(), kept);
 }
 
 LOVENTA_TEST_MAIN(TestPlayerWindow)

@@ -37,6 +37,7 @@
 #include "scenario/slotbuilder.h"
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
+#include "shell/panecontroller.h"
 #include "store/itemroles.h"
 #include "testmain.h"
 #include "windowfixture.h"
@@ -239,9 +240,9 @@ QModelIndex TestStage::libraryItem(int section, const QString &name) const
 
 void TestStage::presentSlot(int row)
 {
-    const QModelIndex slot = ui()->ScnsModel->index(row, 0);
-    ui()->ScnsView->setCurrentIndex(slot);
-    ui()->scenario()->present(slot, ui()->ScnsView);
+    const QModelIndex slot = ui()->scenario()->model()->index(row, 0);
+    ui()->scenario()->view()->setCurrentIndex(slot);
+    ui()->scenario()->present(slot, ui()->scenario()->view());
 }
 
 bool TestStage::somethingPlays(int withinMs)
@@ -494,14 +495,14 @@ void TestStage::presenterKeys()
     } else if (where == QLatin1String("text field")) {
         target = child<QLineEdit>("lineEdit");
     } else if (where == QLatin1String("scenario list")) {
-        ui()->ScnsModel->item(1)->setEditable(true);
-        ui()->ScnsView->setCurrentIndex(QModelIndex());
-        ui()->ScnsView->setCurrentIndex(ui()->ScnsModel->index(1, 0));
-        target = ui()->ScnsView;
+        ui()->scenario()->model()->item(1)->setEditable(true);
+        ui()->scenario()->view()->setCurrentIndex(QModelIndex());
+        ui()->scenario()->view()->setCurrentIndex(ui()->scenario()->model()->index(1, 0));
+        target = ui()->scenario()->view();
     }
     press(target, key, Qt::KeyboardModifiers(modifiers));
 
-    QCOMPARE(ui()->ScnsView->currentIndex().row(), current);
+    QCOMPARE(ui()->scenario()->view()->currentIndex().row(), current);
     QCOMPARE(pages->TitleView->text(), names.at(current));
     QCOMPARE(player()->isBlack(), black);
     QCOMPARE(pages->curtain->isVisible(), black);
@@ -550,7 +551,7 @@ void TestStage::blackStageHoldsTheNextSlot()
 
     // The next slot comes up behind the black, paused at its first frame.
     press(list, Qt::Key_PageDown);
-    QCOMPARE(ui()->ScnsView->currentIndex().row(), 1);
+    QCOMPARE(ui()->scenario()->view()->currentIndex().row(), 1);
     QCOMPARE(transport()->mediumName(), m_dir.filePath(QStringLiteral("media/b.mp4")));
     QTRY_COMPARE(transport()->player()->state(), QMediaPlayer::PausedState);
     QVERIFY(!somethingPlays(700));
@@ -593,7 +594,7 @@ void TestStage::spaceOnAPlayingFilmSteps()
     QTest::mouseClick(video->focusProxy() ? video->focusProxy() : video, Qt::LeftButton);
     QVERIFY(player()->pages()->stack()->isAncestorOf(QApplication::focusWidget()));
     press(QApplication::focusWidget(), Qt::Key_Space);
-    QCOMPARE(ui()->ScnsView->currentIndex().row(), 1);
+    QCOMPARE(ui()->scenario()->view()->currentIndex().row(), 1);
     QCOMPARE(player()->pages()->TitleView->text(), QStringLiteral("После фильма"));
     QVERIFY(!somethingPlays(700));
 
@@ -602,7 +603,7 @@ void TestStage::spaceOnAPlayingFilmSteps()
     list->setFocus();
     QKeyEvent held(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(list, &held);
-    QCOMPARE(ui()->ScnsView->currentIndex().row(), 1);
+    QCOMPARE(ui()->scenario()->view()->currentIndex().row(), 1);
 }
 
 // A dialog of the window keeps its keys, a list in it too.
@@ -622,7 +623,7 @@ void TestStage::dialogsKeepTheirKeys()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     press(list, Qt::Key_PageDown);
     press(list, Qt::Key_B);
-    QCOMPARE(ui()->ScnsView->currentIndex().row(), 0);
+    QCOMPARE(ui()->scenario()->view()->currentIndex().row(), 0);
     QVERIFY(!player()->isBlack());
 }
 

@@ -258,13 +258,13 @@ void TestRemoteWindow::fillScenario()
         editor->insertSlots(0, std::move(slots_), QStringLiteral("lesson"));
     }
     QStringList texts;
-    for (int row = 0; row < m_app->ui()->ScnsModel->rowCount(); ++row)
-        texts << m_app->ui()->ScnsModel->item(row)->text();
+    for (int row = 0; row < m_app->ui()->scenario()->model()->rowCount(); ++row)
+        texts << m_app->ui()->scenario()->model()->item(row)->text();
     QCOMPARE(texts.size(), int(std::size(lesson)));
     for (int row = 0; row <= lastSlot; ++row)
         QCOMPARE(texts.at(row), QString::fromUtf8(lesson[row]));
     // The presenter has put the cursor on the opening card.
-    m_app->ui()->ScnsView->setCurrentIndex(m_app->ui()->ScnsModel->index(0, 0));
+    m_app->ui()->scenario()->view()->setCurrentIndex(m_app->ui()->scenario()->model()->index(0, 0));
 }
 
 std::optional<QByteArray> TestRemoteWindow::ask(const QByteArray &datagram)
@@ -295,7 +295,7 @@ QVariant TestRemoteWindow::observe(const QString &object, const QByteArray &prop
     if (object == QLatin1String("zoom steps"))
         return player->pages()->imgsView->zoomSteps();
     if (object == QLatin1String("current slot"))
-        return ui->ScnsView->currentIndex().row();
+        return ui->scenario()->view()->currentIndex().row();
     if (object == QLatin1String("from scenario"))
         return ui->isScnsPl();
     if (object == QLatin1String("pane full screen"))
@@ -605,14 +605,14 @@ void TestRemoteWindow::stepsWithoutASlot()
     if (empty)
         ui->newScns();
     else
-        ui->ScnsView->setCurrentIndex(QModelIndex());
+        ui->scenario()->view()->setCurrentIndex(QModelIndex());
     const int page = observe(QStringLiteral("playerStackedWidget"), "currentIndex").toInt();
     QCOMPARE(reply("prev"), QStringLiteral("None"));
-    QCOMPARE(ui->ScnsView->currentIndex().row(), -1);
+    QCOMPARE(ui->scenario()->view()->currentIndex().row(), -1);
     QCOMPARE(observe(QStringLiteral("playerStackedWidget"), "currentIndex").toInt(), page);
     // A lesson just opened starts with "next" at its first slot.
     QCOMPARE(reply("next"), empty ? QStringLiteral("None") : QString::fromUtf8(lesson[0]));
-    QCOMPARE(ui->ScnsView->currentIndex().row(), empty ? -1 : 0);
+    QCOMPARE(ui->scenario()->view()->currentIndex().row(), empty ? -1 : 0);
     QCOMPARE(observe(QStringLiteral("playerStackedWidget"), "currentIndex").toInt(),
              empty ? page : int(PlayerPages::Title));
     QCOMPARE(ui->player()->transport()->mediumName(), QString());
@@ -704,7 +704,7 @@ void TestRemoteWindow::lessonByDatagramsAlone()
 
     // The teacher's film plays to its end and the scenario moves on to the closing card by itself.
     QCOMPARE(reply("next"), QString::fromUtf8(lesson[4]));
-    QTRY_COMPARE_WITH_TIMEOUT(m_app->ui()->ScnsView->currentIndex().row(), lastSlot, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->ui()->scenario()->view()->currentIndex().row(), lastSlot, 30000);
     QCOMPARE(observe(QStringLiteral("playerStackedWidget"), "currentIndex"),
              QVariant(int(PlayerPages::Title)));
     QCOMPARE(reply("next"), QStringLiteral("None"));

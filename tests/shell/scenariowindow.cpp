@@ -107,12 +107,12 @@ ScnsPane *ScenarioWindow::pane() const
 
 QScnsListViewClass *ScenarioWindow::view() const
 {
-    return ui()->ScnsView;
+    return ui()->scenario()->view();
 }
 
 ScnsModelClass *ScenarioWindow::model() const
 {
-    return ui()->ScnsModel;
+    return ui()->scenario()->model();
 }
 
 QString ScenarioWindow::dataHome() const

@@ -694,7 +694,7 @@ void TestPanes::windowFitsTheScreen()
         auto operation = m_app->ui()->scenario()->editor()->begin();
         m_app->ui()->scenario()->editor()->insertSlots(0, std::move(cards), QStringLiteral("fill"));
     }
-    QScnsListViewClass *list = m_app->ui()->ScnsView;
+    QScnsListViewClass *list = m_app->ui()->scenario()->view();
     const QModelIndex first = list->model()->index(0, 0);
     QTRY_VERIFY(onScreen(list));
     QTRY_VERIFY2(list->viewport()->rect().contains(list->visualRect(first)),

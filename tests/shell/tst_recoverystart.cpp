@@ -189,8 +189,9 @@ void TestRecoveryStart::offeredAtStart()
     ScenarioRecovery *recovery = ui->recovery();
     recovery->waitForDisk();
     if (answer == QMessageBox::Yes) {
-        QCOMPARE(namesOf(ui->ScnsModel), (QStringList{QStringLiteral("t1"), QString::fromUtf8("Кошка")}));
-        QCOMPARE(ui->ScnsModel->item(1)->data(Role::UIN).toString(), QStringLiteral("V1"));
+        QCOMPARE(namesOf(ui->scenario()->model()),
+                 (QStringList{QStringLiteral("t1"), QString::fromUtf8("Кошка")}));
+        QCOMPARE(ui->scenario()->model()->item(1)->data(Role::UIN).toString(), QStringLiteral("V1"));
         QCOMPARE(ui->scnFileName(), fileName);
         QVERIFY(ui->document()->isModified());
         // Undo cannot make it the file's again: the file never held these slots.
@@ -206,7 +207,7 @@ void TestRecoveryStart::offeredAtStart()
         QCOMPARE(mine.content.fileName, fileName);
         QCOMPARE(ScnsStream::encode(Value(mine.content.records)), ScnsStream::encode(Value(records)));
     } else {
-        QCOMPARE(ui->ScnsModel->rowCount(), 0);
+        QCOMPARE(ui->scenario()->model()->rowCount(), 0);
         QVERIFY(!ui->document()->isModified());
         QVERIFY(!QFileInfo::exists(recovery->copyPath()));
     }
@@ -278,7 +279,7 @@ void TestRecoveryStart::aRunningCopyKeepsItsCopy()
     QVERIFY(start(QMessageBox::Yes));
     QVERIFY(m_messages.isEmpty());
     QVERIFY(QFileInfo::exists(copy));
-    QCOMPARE(m_loventa->ui()->ScnsModel->rowCount(), 0);
+    QCOMPARE(m_loventa->ui()->scenario()->model()->rowCount(), 0);
 
     if (nativeLock)
         lock.reset();
@@ -286,7 +287,7 @@ void TestRecoveryStart::aRunningCopyKeepsItsCopy()
         QVERIFY(QFile::remove(lockPath));
     QVERIFY(start(QMessageBox::Yes));
     QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(namesOf(m_loventa->ui()->ScnsModel), QStringList{QStringLiteral("t")});
+    QCOMPARE(namesOf(m_loventa->ui()->scenario()->model()), QStringList{QStringLiteral("t")});
 }
 
 // A scenario named on the command line opens after the question; the restored changes are then
@@ -312,7 +313,7 @@ void TestRecoveryStart::commandLineOpensAfterTheQuestion()
     QCOMPARE(asked.size(), 2);
     QVERIFY(asked[0].startsWith(QString::fromUtf8("Найден несохранённый сценарий «урок»")));
     QCOMPARE(asked[1], QString::fromUtf8("Сохранить изменения в сценарии «урок»?"));
-    QCOMPARE(namesOf(m_loventa->ui()->ScnsModel), QStringList{QStringLiteral("x")});
+    QCOMPARE(namesOf(m_loventa->ui()->scenario()->model()), QStringList{QStringLiteral("x")});
     QCOMPARE(m_loventa->ui()->scnFileName(), other);
 }
 
@@ -340,7 +341,7 @@ void TestRecoveryStart::endingTheProgram()
         const QString path = dir.filePath(QStringLiteral("lesson.scns"));
         QVERIFY(ScnsStream::writeFile(path, Value(titles({QStringLiteral("a"), QStringLiteral("b")}))).ok());
         QVERIFY(ui->openScn(path));
-        ui->scenario()->view()->selectionModel()->select(ui->ScnsModel->index(0, 0),
+        ui->scenario()->view()->selectionModel()->select(ui->scenario()->model()->index(0, 0),
                                                          QItemSelectionModel::Select);
         ui->deleteScnsItem();
         QVERIFY(ui->document()->isModified());
@@ -362,7 +363,7 @@ void TestRecoveryStart::endingTheProgram()
     QVERIFY(start(QMessageBox::Yes));
     QCOMPARE(m_messages.size(), offered ? 1 : 0);
     if (offered)
-        QCOMPARE(namesOf(m_loventa->ui()->ScnsModel), QStringList{QStringLiteral("b")});
+        QCOMPARE(namesOf(m_loventa->ui()->scenario()->model()), QStringList{QStringLiteral("b")});
 }
 
 // The program, editing by itself, is killed at random moments; each next start offers a copy
@@ -432,7 +433,7 @@ void TestRecoveryStart::killedProgramLosesAtMostASecond()
             continue;
         }
         QCOMPARE(m_messages.size(), 1);
-        const QStringList restored = namesOf(m_loventa->ui()->ScnsModel);
+        const QStringList restored = namesOf(m_loventa->ui()->scenario()->model());
         int matched = -1;
         for (int k = last; k >= surely && matched < 0; --k) {
             if (RecoveryEdits::after(k) == restored)

@@ -19,8 +19,10 @@
 #include "library/librarypane.h"
 #include "scenario/file/scnsstream.h"
 #include "scenario/scnsmodelclass.h"
+#include "scenario/scnspane.h"
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
+#include "shell/panecontroller.h"
 #include "store/itemroles.h"
 #include "testmain.h"
 #include "windowfixture.h"
@@ -416,7 +418,7 @@ void TestStartup::commandLineOpensScenario()
     QVERIFY(ScnsStream::writeFile(path, ScnsValue(ScnsValue::List{title})).ok());
     QCOMPARE(start({path}), std::nullopt);
     QCOMPARE(m_app->ui()->scnFileName(), path);
-    QCOMPARE(m_app->ui()->ScnsModel->rowCount(), 1);
+    QCOMPARE(m_app->ui()->scenario()->model()->rowCount(), 1);
     QCOMPARE(m_app->mainWindow()->findChild<QDockWidget *>(QStringLiteral("scenseDockWidget"))->windowTitle(),
              QString::fromUtf8("Сценарий: урок"));
 }
