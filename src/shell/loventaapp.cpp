@@ -13,6 +13,7 @@
 #include <QUiLoader>
 
 #include "common/appcontext.h"
+#include "common/formwidgets.h"
 #include "common/messageseam.h"
 #include "common/screenprovider.h"
 #include "library/collectionbrowser.h"
@@ -135,6 +136,19 @@ std::optional<int> LoventaApp::start(const QStringList &arguments)
                                     QMessageBox::Ok});
         return 1;
     }
+    QStringList absent;
+    const FormWidgets widgets = FormWidgets::resolve(m_window.get(), &absent);
+    if (!absent.isEmpty()) {
+        std::fprintf(stderr, "loventa: the main window form %s lacks %s\n", qPrintable(formPath),
+                     qPrintable(absent.join(QStringLiteral(", "))));
+        MessageSeam::show(
+            nullptr, {QMessageBox::Critical, QString::fromUtf8("Внимание!"),
+                      QString::fromUtf8("В файле окна программы\n") + QDir::toNativeSeparators(formPath) +
+                          QString::fromUtf8("\nнет нужных элементов:\n") + absent.join(QLatin1Char('\n')) +
+                          QString::fromUtf8("\n\nПереустановите программу."),
+                      QMessageBox::Ok});
+        return 1;
+    }
     if (!missing.isEmpty()) {
         for (const QString &path : qAsConst(missing))
             qCWarning(lcShell, "cannot read %s", qUtf8Printable(path));
@@ -147,7 +161,7 @@ std::optional<int> LoventaApp::start(const QStringList &arguments)
     }
 
     m_ui = std::make_unique<MainUi>(*m_context, *m_store, m_analyser, m_settings.get(), m_window.get());
-    m_ui->setupUi(m_window.get());
+    m_ui->setupUi(m_window.get(), widgets);
     fitToScreen(m_window.get(), m_context->screens->availableGeometry());
     m_window->setWindowState(Qt::WindowMaximized);
     m_window->show();

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
@@ -19,7 +20,7 @@
 #include <QToolButton>
 
 #include "common/appcontext.h"
-#include "common/formchild.h"
+#include "common/formwidgets.h"
 #include "common/messageseam.h"
 #include "common/screenprovider.h"
 #include "library/collectionbrowser.h"
@@ -43,17 +44,8 @@
 #include "shell/panecontroller.h"
 #include "shell/presenterkeys.h"
 #include "store/collectionstore.h"
+#include "store/itemroles.h"
 #include "store/settingskeys.h"
-
-namespace {
-
-template <typename T> void setShown(QObject *root, const char *name, bool shown)
-{
-    if (auto *object = formChild<T>(root, QString::fromLatin1(name)))
-        object->setVisible(shown);
-}
-
-} // namespace
 
 MainUi::MainUi(AppContext &context, CollectionStore &store, const MorphAnalyzer *analyser,
                QSettings *settings, QMainWindow *MainWindow)
@@ -72,49 +64,42 @@ QStandardItemModel *MainUi::model(int section) const
     return m_library->model(section);
 }
 
-void MainUi::setupUi(QMainWindow *MainWindow)
+void MainUi::setupUi(QMainWindow *MainWindow, const FormWidgets &form)
 {
     m_window = MainWindow;
+    m_form = form;
+    const WindowForm &window = form.window;
     MainWindow->setWindowTitle(QString::fromUtf8("Ловента. (версия ") + m_context.ProdVer + QLatin1Char(')'));
     MainWindow->setMinimumSize(1024, 768);
     MainWindow->setWindowIcon(QIcon(resource_path(QStringLiteral("loventa.ico"))));
 
-    setShown<QWidget>(MainWindow, "helpDocWidget", false);
-    setShown<QAction>(MainWindow, "actionaddContent_6", false);
-    setShown<QAction>(MainWindow, "action_18", false);
-    for (const char *name : {"label_time", "tbShowQuiz", "tbShowQuiz_2", "tbCheckQuiz", "tbCheckQuiz_2"})
-        setShown<QWidget>(MainWindow, name, false);
-    for (const char *name : {"scnsNameLabel", "CCButton"}) {
-        if (auto *widget = MainWindow->findChild<QWidget *>(QString::fromLatin1(name)))
-            widget->hide();
-    }
+    window.helpDock->setVisible(false);
+    for (QAction *action : window.unusedActions)
+        action->setVisible(false);
+    for (QWidget *widget : window.unusedWidgets)
+        widget->hide();
+    form.player.times[0]->setVisible(false);
+    for (QAbstractButton *button : form.player.showQuiz)
+        button->setVisible(false);
+    for (QAbstractButton *button : form.player.checkQuiz)
+        button->setVisible(false);
     const bool secondScreen = m_context.screens && m_context.screens->hasSecondScreen();
-    setShown<QWidget>(MainWindow, "btnFull2Screen", secondScreen);
-    setShown<QWidget>(MainWindow, "btnFull2Screen_2", secondScreen);
-    if (auto *menu = formChild<QMenu>(MainWindow, QStringLiteral("menu_4")))
-        menu->setEnabled(false);
-    if (auto *info = formChild<QAction>(MainWindow, QStringLiteral("actionInfo"))) {
-        info->setEnabled(false);
-        // The tool bar's button about the collection follows the menu's item: with no collection
-        // open there is nothing to tell about.
-        if (auto *button = formChild<QAction>(MainWindow, QStringLiteral("action_16"))) {
-            button->setEnabled(false);
-            connect(info, &QAction::changed, button,
-                    [info, button] { button->setEnabled(info->isEnabled()); });
-        }
+    for (QAbstractButton *button : form.player.secondScreen)
+        button->setVisible(secondScreen);
+    window.collectionMenu->setEnabled(false);
+    window.info->setEnabled(false);
+    // The tool bar's button about the collection follows the menu's item: with no collection open
+    // there is nothing to tell about.
+    window.infoButton->setEnabled(false);
+    connect(window.info, &QAction::changed, window.infoButton,
+            [info = window.info, button = window.infoButton] { button->setEnabled(info->isEnabled()); });
+    form.library.collectionTitle->setText(QString());
+    for (QSlider *slider : form.player.sliders) {
+        slider->setRange(0, 0);
+        slider->setMouseTracking(true);
     }
-    if (auto *title = formChild<QLabel>(MainWindow, QStringLiteral("PrjName_Title")))
-        title->setText(QString());
-    for (const char *name : {"positionSlider", "positionSlider_2"}) {
-        if (auto *slider = formChild<QSlider>(MainWindow, QString::fromLatin1(name))) {
-            slider->setRange(0, 0);
-            slider->setMouseTracking(true);
-        }
-    }
-    for (const char *name : {"horizontalLayout_9", "horizontalLayout_7"}) {
-        if (auto *layout = formChild<QHBoxLayout>(MainWindow, QString::fromLatin1(name)))
-            layout->setAlignment(Qt::AlignRight);
-    }
+    for (QHBoxLayout *layout : window.rightRows)
+        layout->setAlignment(Qt::AlignRight);
 
     m_library = new LibraryPane(m_context.fonts, MainWindow, this);
     m_panes = new PaneController(MainWindow, m_context.application_path, m_settings, this);
@@ -131,30 +116,25 @@ void MainUi::setupUi(QMainWindow *MainWindow)
     // The presenter's keys are seen before any widget or shortcut of the window gets them.
     qApp->installEventFilter(new PresenterKeys(*this, this));
 
-    auto onAction = [MainWindow](const char *name, auto handler) {
-        if (auto *action = formChild<QAction>(MainWindow, QString::fromLatin1(name)))
-            QObject::connect(action, &QAction::triggered, action, handler);
+    auto onAction = [](QAction *action, auto handler) {
+        QObject::connect(action, &QAction::triggered, action, handler);
     };
-    onAction("closeAppAction", [this] { closeApp(); });
-    onAction("action_20", [this](bool checked) { themLD(checked); });
-    onAction("actionswichColor", [this](bool checked) { themLD(checked); });
-    onAction("action_26", [this] { DefaultDocs(); });
-    onAction("action_21", [this](bool checked) { showhideMedia(checked); });
-    onAction("action_22", [this](bool checked) { showhideScens(checked); });
-    onAction("action_23", [this](bool checked) { showhidePlayer(checked); });
-    onAction("actionInfo", [this] { about(); });
-    onAction("action_16", [this] { about(); });
-    onAction("supportEmail_action", [this] { supportView(); });
+    onAction(window.close, [this] { closeApp(); });
+    for (QAction *theme : window.theme)
+        onAction(theme, [this](bool checked) { themLD(checked); });
+    onAction(window.defaultDocs, [this] { DefaultDocs(); });
+    onAction(window.showMedia, [this](bool checked) { showhideMedia(checked); });
+    onAction(window.showScenario, [this](bool checked) { showhideScens(checked); });
+    onAction(window.showPlayer, [this](bool checked) { showhidePlayer(checked); });
+    onAction(window.info, [this] { about(); });
+    onAction(window.infoButton, [this] { about(); });
+    onAction(window.support, [this] { supportView(); });
 
     connect(m_panes, &PaneController::playerControlsRequested, this, &MainUi::showhidePlayerCtrl);
 
-    if (auto *edit = formChild<QLineEdit>(MainWindow, QStringLiteral("lineEdit"))) {
-        connect(edit, &QLineEdit::returnPressed, this, [this] { lviewFilter(); });
-        connect(edit, &QLineEdit::textEdited, this, &MainUi::clearbtnedit);
-    }
-    if (auto *search = formChild<QToolButton>(MainWindow, QStringLiteral("pbSearch"))) {
-        connect(search, &QToolButton::clicked, this, [this] { lviewFilter(); });
-    }
+    connect(form.library.searchEdit, &QLineEdit::returnPressed, this, [this] { lviewFilter(); });
+    connect(form.library.searchEdit, &QLineEdit::textEdited, this, &MainUi::clearbtnedit);
+    connect(form.library.searchButton, &QToolButton::clicked, this, [this] { lviewFilter(); });
     connect(m_library->view(Section::Collections), &QListView::doubleClicked, this, &MainUi::loadProduct);
     QListView *series = m_library->view(Section::Series);
     connect(series, &QListView::clicked, this, &MainUi::clkSeries);
@@ -295,36 +275,24 @@ void MainUi::setupScenario(QMainWindow *MainWindow)
     new CloseGuard(
         MainWindow, [this] { return mayClose(); }, this);
 
-    auto onAction = [MainWindow](const char *name, auto handler) {
-        if (auto *action = formChild<QAction>(MainWindow, QString::fromLatin1(name)))
-            QObject::connect(action, &QAction::triggered, action, handler);
-    };
-    onAction("clearScnsAction", [this] { clearScns(); });
-    onAction("actionNewScn", [this] { newScns(); });
-    onAction("actionNew", [this] { newScns(); });
-    const std::pair<const char *, int> adds[] = {
-        {"addVideoAction", 1},    {"actionaddVideo", 1},   {"addSoundAction", 2}, {"actionaddAudio", 2},
-        {"addImageAction", 3},    {"actionaddImages", 3},  {"addTextAction", 4},  {"actionaddText", 4},
-        {"addQuestionAction", 5}, {"actionaddQuestion", 5}};
-    for (const auto &add : adds) {
-        if (auto *action = formChild<QAction>(MainWindow, QString::fromLatin1(add.first))) {
-            action->setData(add.second);
-            connect(action, &QAction::triggered, this,
-                    [this, action] { addContent(action->data().toInt()); });
+    const ScenarioForm &form = m_form.scenario;
+    connect(form.clearAll, &QAction::triggered, this, [this] { clearScns(); });
+    for (QAction *action : form.newScenario)
+        connect(action, &QAction::triggered, this, [this] { newScns(); });
+    // The menu's and the tool bar's add commands, by kind from the video fragment on.
+    for (int i = 0; i < 5; ++i) {
+        const int kind = Kind::VideoFragment + i;
+        for (QAction *action : {form.add[i], form.addTwin[i]}) {
+            action->setData(kind);
+            connect(action, &QAction::triggered, this, [this, kind] { addContent(kind); });
         }
     }
-    auto onClick = [MainWindow](const char *name, auto handler) {
-        if (auto *button = formChild<QAbstractButton>(MainWindow, QString::fromLatin1(name)))
-            QObject::connect(button, &QAbstractButton::clicked, button, handler);
-    };
-    onClick("nextScnButton", [this] { nextScnSlot(); });
-    onClick("nextScnButton_2", [this] { nextScnSlot(); });
-    for (const char *name : {"prevScnButton", "prevScnButton_2"}) {
-        if (auto *button = formChild<QAbstractButton>(MainWindow, QString::fromLatin1(name)))
-            connect(button, &QAbstractButton::clicked, this, [this, button] { prevScnSlot(button); });
-    }
-    onClick("tbPlayScns", [this](bool checked) { plsbclk(checked); });
-    onClick("tbPlayScns_2", [this](bool checked) { plsbclk_2(checked); });
+    for (QAbstractButton *button : form.next)
+        connect(button, &QAbstractButton::clicked, this, [this] { nextScnSlot(); });
+    for (QAbstractButton *button : form.prev)
+        connect(button, &QAbstractButton::clicked, this, [this, button] { prevScnSlot(button); });
+    connect(form.playScenario[0], &QAbstractButton::clicked, this, &MainUi::plsbclk);
+    connect(form.playScenario[1], &QAbstractButton::clicked, this, &MainUi::plsbclk_2);
 
     auto *remove = new QShortcut(QKeySequence(QStringLiteral("Delete")), m_scenario->view());
     remove->setContext(Qt::WindowShortcut);

@@ -6,6 +6,7 @@
 #include <QModelIndex>
 #include <QObject>
 
+#include "common/formwidgets.h"
 #include "player/scenariolink.h"
 
 class ArmChooser;
@@ -41,7 +42,7 @@ public:
     ~MainUi() override;
 
     // Completes the window loaded from the form: views, models, pages, wiring, shortcuts.
-    void setupUi(QMainWindow *MainWindow);
+    void setupUi(QMainWindow *MainWindow, const FormWidgets &form);
     void readSettings();
 
     // Panes, themes and help.
@@ -157,5 +158,6 @@ private:
     ArmChooser *m_arming = nullptr;
     std::unique_ptr<LibrarySearch> m_search;
     std::unique_ptr<CollectionBrowser> m_collections;
+    FormWidgets m_form;
     QMetaObject::Connection m_quitAfterPacking;
 };

@@ -24,13 +24,16 @@
 #include <QUiLoader>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
+#include "common/formwidgets.h"
 #include "testmain.h"
 
 namespace {
 
-enum Checkable { NotAButton = -1, No = 0, Yes = 1 };
+constexpr int NotAButton = FormEntry::NotAButton;
+constexpr int Yes = FormEntry::Yes;
 
 QStringList g_warnings;
 QtMessageHandler g_previousHandler = nullptr;
@@ -70,6 +73,8 @@ private slots:
     void initTestCase();
     void objects_data();
     void objects();
+    void everyFieldHasARow_data();
+    void everyFieldHasARow();
     void glyphs_data();
     void glyphs();
     void pages();
@@ -116,118 +121,34 @@ void TestFormContract::objects_data()
     QTest::addColumn<QByteArray>("className");
     QTest::addColumn<int>("checkable");
 
-    struct Row
-    {
-        const char *name;
-        const char *className;
-        int checkable;
-    };
-    const Row rows[] = {
-        // window and panes
-        {"mediaDockWidget", "QDockWidget", NotAButton},
-        {"playerDockWidget", "QDockWidget", NotAButton},
-        {"scenseDockWidget", "QDockWidget", NotAButton},
-        {"helpDocWidget", "QDockWidget", NotAButton},
-        {"menu_4", "QMenu", NotAButton},
-        {"horizontalLayout_7", "QHBoxLayout", NotAButton},
-        {"horizontalLayout_9", "QHBoxLayout", NotAButton},
-        // library pane
-        {"mediaStackedWidget", "QStackedWidget", NotAButton},
-        {"PrjName_Title", "QLabel", NotAButton},
-        {"labRazdelName", "QLabel", NotAButton},
-        {"labItmCount", "QLabel", NotAButton},
-        {"SearchLayout", "QWidget", NotAButton},
-        {"lineEdit", "QLineEdit", NotAButton},
-        {"pbSearch", "QToolButton", No},
-        {"pbVideo", "QToolButton", Yes},
-        {"pbAudio", "QToolButton", Yes},
-        {"pbImg", "QToolButton", Yes},
-        {"pbFilms", "QToolButton", Yes},
-        {"pbTitles", "QToolButton", Yes},
-        {"pbQuest", "QToolButton", Yes},
-        {"pbMediaHtml", "QToolButton", Yes},
-        {"pbDBList", "QToolButton", Yes},
-        {"pbSeries", "QToolButton", Yes},
-        // player pane
-        {"playerStackedWidget", "QStackedWidget", NotAButton},
-        {"PlayerGraphicsView", "QGraphicsView", NotAButton},
-        {"playerControl", "QWidget", NotAButton},
-        {"titlePlayerWidget_2", "QWidget", NotAButton},
-        {"labPlayTitle", "QLabel", NotAButton},
-        {"label_time", "QLabel", NotAButton},
-        {"label_time_2", "QLabel", NotAButton},
-        {"label_time_3", "QLabel", NotAButton},
-        {"playButton", "QAbstractButton", No},
-        {"playButton_2", "QAbstractButton", No},
-        {"stopButton", "QAbstractButton", No},
-        {"stopButton_2", "QAbstractButton", No},
-        {"prevScnButton", "QAbstractButton", No},
-        {"prevScnButton_2", "QAbstractButton", No},
-        {"nextScnButton", "QAbstractButton", No},
-        {"nextScnButton_2", "QAbstractButton", No},
-        {"muteButton", "QAbstractButton", No},
-        {"muteButton_2", "QAbstractButton", No},
-        {"positionSlider", "QSlider", NotAButton},
-        {"positionSlider_2", "QSlider", NotAButton},
-        {"btnFullScreen", "QAbstractButton", No},
-        {"btnFullScreen_2", "QAbstractButton", No},
-        {"btnFull2Screen", "QAbstractButton", No},
-        {"btnFull2Screen_2", "QAbstractButton", No},
-        {"btnPlayerCtrlVis", "QAbstractButton", Yes},
-        {"tbPlayScns", "QToolButton", Yes},
-        {"tbPlayScns_2", "QToolButton", Yes},
-        {"tbShowQuiz", "QToolButton", Yes},
-        {"tbShowQuiz_2", "QToolButton", Yes},
-        {"tbCheckQuiz", "QToolButton", Yes},
-        {"tbCheckQuiz_2", "QToolButton", Yes},
-        // scenario pane
-        {"verticalLayout_5", "QGridLayout", NotAButton},
-        {"labelHidenScns", "QLabel", NotAButton},
-        {"tbViewHiden", "QToolButton", Yes},
-        {"tbHiden", "QToolButton", No},
-        {"tbDelScns", "QToolButton", No},
-        {"tbClearScns", "QToolButton", No},
-        {"tbReloadScns", "QToolButton", No},
-        // objects the program hides at start
-        {"CCButton", "QAbstractButton", No},
-        {"scnsNameLabel", "QLabel", NotAButton},
-        // actions
-        {"openScnsAction", "QAction", No},
-        {"actionOpen", "QAction", No},
-        {"saveScnAction", "QAction", No},
-        {"actionSave", "QAction", No},
-        {"saveAsScnAction", "QAction", No},
-        {"actionsaveAs", "QAction", No},
-        {"collectScnAtion", "QAction", No},
-        {"actionNewScn", "QAction", No},
-        {"actionNew", "QAction", No},
-        {"clearScnsAction", "QAction", No},
-        {"addVideoAction", "QAction", No},
-        {"actionaddVideo", "QAction", No},
-        {"addSoundAction", "QAction", No},
-        {"actionaddAudio", "QAction", No},
-        {"addImageAction", "QAction", No},
-        {"actionaddImages", "QAction", No},
-        {"addTextAction", "QAction", No},
-        {"actionaddText", "QAction", No},
-        {"addQuestionAction", "QAction", No},
-        {"actionaddQuestion", "QAction", No},
-        {"action_20", "QAction", Yes},
-        {"actionswichColor", "QAction", Yes},
-        {"action_26", "QAction", No},
-        {"action_21", "QAction", Yes},
-        {"action_22", "QAction", Yes},
-        {"action_23", "QAction", Yes},
-        {"actionInfo", "QAction", No},
-        {"action_16", "QAction", No},
-        {"supportEmail_action", "QAction", No},
-        {"closeAppAction", "QAction", No},
-        {"actionaddContent_6", "QAction", No},
-        {"action_18", "QAction", No},
-    };
-    for (const Row &row : rows)
-        QTest::newRow(row.name) << QString::fromLatin1(row.name) << QByteArray(row.className)
-                                << row.checkable;
+    // The program's own table: a name dropped from the form or from the table fails here.
+    for (const FormEntry &row : formTable())
+        QTest::newRow(row.name) << QString::fromLatin1(row.name) << QByteArray(row.type->className())
+                                << int(row.checkable);
+}
+
+// Every field of the panes' structs has its row, so none stays null in a whole form.
+void TestFormContract::everyFieldHasARow_data()
+{
+    QTest::addColumn<int>("pane");
+    QTest::addColumn<int>("fields");
+    QTest::newRow("window") << int(FormEntry::Window) << int(sizeof(WindowForm) / sizeof(QObject *));
+    QTest::newRow("library") << int(FormEntry::Library) << int(sizeof(LibraryForm) / sizeof(QObject *));
+    QTest::newRow("player") << int(FormEntry::Player) << int(sizeof(PlayerForm) / sizeof(QObject *));
+    QTest::newRow("scenario") << int(FormEntry::Scenario) << int(sizeof(ScenarioForm) / sizeof(QObject *));
+}
+
+void TestFormContract::everyFieldHasARow()
+{
+    QFETCH(int, pane);
+    QFETCH(int, fields);
+    const std::vector<FormEntry> &table = formTable();
+    QCOMPARE(int(std::count_if(table.begin(), table.end(),
+                               [pane](const FormEntry &row) { return row.pane == pane; })),
+             fields);
+    QStringList missing;
+    FormWidgets::resolve(m_window.get(), &missing);
+    QCOMPARE(missing, QStringList());
 }
 
 void TestFormContract::objects()

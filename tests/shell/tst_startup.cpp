@@ -63,6 +63,8 @@ private slots:
     void commandLine();
     void commandLineOpensScenario();
     void missingForm();
+    void formLacksAnObject_data();
+    void formLacksAnObject();
     void missingDataFile_data();
     void missingDataFile();
     void sectionHeaders_data();
@@ -434,6 +436,42 @@ void TestStartup::missingForm()
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages.first().icon, QMessageBox::Critical);
     QVERIFY(m_messages.first().text.contains(QStringLiteral("MediaEditorMain4.ui")));
+}
+
+void TestStartup::formLacksAnObject_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("the library's count")
+        << QStringLiteral("labItmCount") << QStringLiteral("labItmCount (QLabel)");
+    QTest::newRow("a step button of the player's panel")
+        << QStringLiteral("nextScnButton_2") << QStringLiteral("nextScnButton_2 (QAbstractButton)");
+}
+
+// A form that lacks an object the program uses names it in the one box, and the program ends
+// before any pane is built on it.
+void TestStartup::formLacksAnObject()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, named);
+    const QString path = m_dir->filePath(QStringLiteral("MediaEditorMain4.ui"));
+    QFile original(QCoreApplication::applicationDirPath() + QStringLiteral("/MediaEditorMain4.ui"));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QByteArray form = original.readAll();
+    const QByteArray attribute = "name=\"" + name.toLatin1() + '"';
+    QCOMPARE(form.count(attribute), 1);
+    form.replace(attribute, "name=\"" + name.toLatin1() + "_gone\"");
+    QFile::remove(path);
+    QVERIFY(writeFixtureFile(path, form));
+    addCollection(QStringLiteral("a.db"), collection(QStringLiteral("A"), QStringLiteral("Азбука"), {}));
+    QCOMPARE(start(), std::optional<int>(1));
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages.first().icon, QMessageBox::Critical);
+    QCOMPARE(m_messages.first().text, QString::fromUtf8("В файле окна программы\n") +
+                                          QDir::toNativeSeparators(path) +
+                                          QString::fromUtf8("\nнет нужных элементов:\n") + named +
+                                          QString::fromUtf8("\n\nПереустановите программу."));
+    QVERIFY(!m_app->ui());
 }
 
 void TestStartup::missingDataFile_data()
