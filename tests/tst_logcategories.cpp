@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "collectionfixture.h"
-#include "common/formchild.h"
+#include "common/formwidgets.h"
 #include "player/imagezoomview.h"
 #include "store/newdb_orm.h"
 #include "testmain.h"
@@ -49,7 +49,7 @@ void TestLogCategories::provoke(Part part)
     switch (part) {
     case Part::Common: {
         QObject form;
-        QVERIFY(!formChild<QWidget>(&form, QStringLiteral("nothing")));
+        QVERIFY(!FormWidgets::resolve(&form, nullptr).library.stack);
         break;
     }
     case Part::Store: {
@@ -78,7 +78,7 @@ void TestLogCategories::switchedByName_data()
     QTest::addColumn<QString>("category");
     QTest::addColumn<QString>("said"); // a pattern
     QTest::newRow("common") << Part::Common << "loventa.common"
-                            << "^the form has no object \"nothing\" of the expected type$";
+                            << "^the form lacks mediaDockWidget \\(QDockWidget\\), ";
     QTest::newRow("store") << Part::Store << "loventa.store"
                            << "/c\\d+\\.db: the collection file is gone$";
     QTest::newRow("player") << Part::Player << "loventa.player"

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -169,7 +170,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     QMainWindow form;
-    ScnsPacking packing(&form, nullptr, nullptr);
+    QAction pack(nullptr);
+    ScnsPacking packing(&form, &pack, nullptr, nullptr);
 
     // Warm the page cache so that both read the same way; each is run three times, the best kept.
     timeCp(source, dir.filePath(QStringLiteral("warm.mp4")));

@@ -15,6 +15,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include "common/commonlog.h"
+
 namespace {
 
 WindowForm &part(FormWidgets &form, WindowForm *)
@@ -96,9 +98,6 @@ const std::vector<FormEntry> &formTable()
         entry<&WindowForm::playerDock>("playerDockWidget"),
         entry<&WindowForm::scenarioDock>("scenseDockWidget"),
         entry<&WindowForm::helpDock>("helpDocWidget"),
-        entry<&WindowForm::collectionMenu>("menu_4"),
-        entry<&WindowForm::info>("actionInfo", No),
-        entry<&WindowForm::infoButton>("action_16", No),
         entry<&WindowForm::theme, 0>("action_20", Yes),
         entry<&WindowForm::theme, 1>("actionswichColor", Yes),
         entry<&WindowForm::defaultDocs>("action_26", No),
@@ -121,6 +120,9 @@ const std::vector<FormEntry> &formTable()
         entry<&LibraryForm::searchBox>("SearchLayout"),
         entry<&LibraryForm::searchEdit>("lineEdit"),
         entry<&LibraryForm::searchButton>("pbSearch", No),
+        entry<&LibraryForm::collectionMenu>("menu_4"),
+        entry<&LibraryForm::info>("actionInfo", No),
+        entry<&LibraryForm::infoButton>("action_16", No),
         entry<&LibraryForm::sections, 0>("pbVideo", Yes),
         entry<&LibraryForm::sections, 1>("pbAudio", Yes),
         entry<&LibraryForm::sections, 2>("pbImg", Yes),
@@ -198,13 +200,18 @@ const std::vector<FormEntry> &formTable()
 FormWidgets FormWidgets::resolve(const QObject *root, QStringList *missing)
 {
     FormWidgets form;
+    QStringList absent;
     for (const FormEntry &row : formTable()) {
         QObject *object = root->findChild<QObject *>(QString::fromLatin1(row.name));
         if (object && object->metaObject()->inherits(row.type))
             row.put(form, object);
-        else if (missing)
-            *missing << QString::fromLatin1(row.name) + QStringLiteral(" (") +
-                            QLatin1String(row.type->className()) + QLatin1Char(')');
+        else
+            absent << QString::fromLatin1(row.name) + QStringLiteral(" (") +
+                          QLatin1String(row.type->className()) + QLatin1Char(')');
     }
+    if (!absent.isEmpty())
+        qCWarning(lcCommon, "the form lacks %s", qUtf8Printable(absent.join(QStringLiteral(", "))));
+    if (missing)
+        *missing = absent;
     return form;
 }

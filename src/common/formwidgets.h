@@ -32,9 +32,6 @@ struct WindowForm
     QDockWidget *playerDock = nullptr;
     QDockWidget *scenarioDock = nullptr;
     QDockWidget *helpDock = nullptr;
-    QMenu *collectionMenu = nullptr;
-    QAction *info = nullptr;         // the menu's item about the collection
-    QAction *infoButton = nullptr;   // the tool bar's button for it
     QAction *theme[2] = {};          // the light-theme toggles of the menu and the tool bar
     QAction *defaultDocs = nullptr;  // the panes back where they were
     QAction *showMedia = nullptr;    // the library pane's toggle
@@ -56,6 +53,10 @@ struct LibraryForm
     QWidget *searchBox = nullptr;
     QLineEdit *searchEdit = nullptr;
     QToolButton *searchButton = nullptr;
+    // The open collection's menu, its item about the collection and the tool bar's button for it.
+    QMenu *collectionMenu = nullptr;
+    QAction *info = nullptr;
+    QAction *infoButton = nullptr;
     // In the order of the library's sections.
     QAbstractButton *sections[9] = {};
 };
@@ -114,7 +115,8 @@ struct FormWidgets
     ScenarioForm scenario;
 
     // Finds every object of the table under root. missing gets each name not found as an object
-    // of its class ("name (QClass)"), in the table's order; their pointers stay null.
+    // of its class ("name (QClass)"), in the table's order, and one diagnostic line names them;
+    // their pointers stay null.
     static FormWidgets resolve(const QObject *root, QStringList *missing);
 };
 

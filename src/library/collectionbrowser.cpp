@@ -13,7 +13,7 @@
 #include <QStandardItemModel>
 
 #include "common/appcontext.h"
-#include "common/formchild.h"
+#include "common/formwidgets.h"
 #include "common/messageseam.h"
 #include "library/collectionheading.h"
 #include "library/librarylog.h"
@@ -78,10 +78,14 @@ QStandardItem *seriesItem(const QString &series)
 } // namespace
 
 CollectionBrowser::CollectionBrowser(AppContext &context, CollectionStore &store, LibraryPane *library,
-                                     QMainWindow *form, QSettings *settings, std::function<void()> runFilter)
+                                     const LibraryForm &widgets, QMainWindow *form, QSettings *settings,
+                                     std::function<void()> runFilter)
     : m_context(context)
     , m_store(store)
     , m_library(library)
+    , m_heading(widgets.collectionTitle)
+    , m_menu(widgets.collectionMenu)
+    , m_info(widgets.info)
     , m_form(form)
     , m_settings(settings)
     , m_runFilter(std::move(runFilter))
@@ -194,11 +198,9 @@ void CollectionBrowser::loadProduct(const QModelIndex &index)
     m_openUrl = collectionKey(collection->data(Role::ProductUrl).toString());
     m_openName = collection->text();
 
-    if (auto *heading = formChild<QLabel>(m_form, QStringLiteral("PrjName_Title"))) {
-        heading->setStyleSheet(
-            QStringLiteral("QLabel {font-size: 15pt; font-weight: normal; font-style: italic;}"));
-        setCollectionHeading(heading, m_openName, QString::fromUtf8("...загружается"));
-    }
+    m_heading->setStyleSheet(
+        QStringLiteral("QLabel {font-size: 15pt; font-weight: normal; font-style: italic;}"));
+    setCollectionHeading(m_heading, m_openName, QString::fromUtf8("...загружается"));
     // Whatever another collection put or was putting into the lists goes now; the reader drops
     // its batches still on their way.
     m_searchedWhileLoading = false;
@@ -215,14 +217,10 @@ void CollectionBrowser::finishLoading(const QString &productUrl)
         m_library->button(section)->setVisible(m_library->model(section)->rowCount() > 0);
     m_form->setWindowTitle(QString::fromUtf8("Ловента (версия ") + m_context.ProdVer + QStringLiteral("): ") +
                            m_openName);
-    if (auto *heading = formChild<QLabel>(m_form, QStringLiteral("PrjName_Title"))) {
-        heading->setStyleSheet(QStringLiteral("QLabel {font-size: 20pt; font-weight: bold;}"));
-        setCollectionHeading(heading, m_openName);
-    }
-    if (auto *menu = formChild<QMenu>(m_form, QStringLiteral("menu_4")))
-        menu->setEnabled(true);
-    if (auto *info = formChild<QAction>(m_form, QStringLiteral("actionInfo")))
-        info->setEnabled(true);
+    m_heading->setStyleSheet(QStringLiteral("QLabel {font-size: 20pt; font-weight: bold;}"));
+    setCollectionHeading(m_heading, m_openName);
+    m_menu->setEnabled(true);
+    m_info->setEnabled(true);
     if (m_searchedWhileLoading) {
         m_searchedWhileLoading = false;
         m_runFilter();

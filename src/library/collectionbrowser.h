@@ -10,10 +10,14 @@
 class CollectionReader;
 class CollectionStore;
 class LibraryPane;
+class QAction;
+class QLabel;
 class QMainWindow;
+class QMenu;
 class QSettings;
 class QStandardItemModel;
 struct AppContext;
+struct LibraryForm;
 
 // Finds the installed collections at start-up, lists them with their series, and opens one
 // into the library sections.
@@ -27,8 +31,9 @@ class CollectionBrowser : public QObject
     Q_OBJECT
 public:
     // runFilter re-applies the library search; it runs after every database discovery adds.
-    CollectionBrowser(AppContext &context, CollectionStore &store, LibraryPane *library, QMainWindow *form,
-                      QSettings *settings, std::function<void()> runFilter);
+    CollectionBrowser(AppContext &context, CollectionStore &store, LibraryPane *library,
+                      const LibraryForm &widgets, QMainWindow *form, QSettings *settings,
+                      std::function<void()> runFilter);
     ~CollectionBrowser() override;
 
     // Lists the collections at paths, registers them in the settings and opens the only one or
@@ -65,6 +70,9 @@ private:
     AppContext &m_context;
     CollectionStore &m_store;
     LibraryPane *m_library;
+    QLabel *m_heading;
+    QMenu *m_menu;
+    QAction *m_info;
     QMainWindow *m_form;
     QSettings *m_settings;
     std::function<void()> m_runFilter;

@@ -5,7 +5,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 
-#include "common/formchild.h"
+#include "common/formwidgets.h"
 #include "library/prjmediaitemdelegate.h"
 #include "library/qfilmlistview.h"
 #include "library/qmedialistview.h"
@@ -27,26 +27,23 @@ QString buttonStyle(int section)
 
 } // namespace
 
-LibraryPane::LibraryPane(const AppFonts &fonts, QWidget *form, QObject *parent)
+LibraryPane::LibraryPane(const AppFonts &fonts, const LibraryForm &form, QObject *parent)
     : QObject(parent)
-    , m_form(form)
-    , m_stack(formChild<QStackedWidget>(form, QStringLiteral("mediaStackedWidget")))
-    , m_sectionLabel(formChild<QLabel>(form, QStringLiteral("labRazdelName")))
-    , m_countLabel(formChild<QLabel>(form, QStringLiteral("labItmCount")))
-    , m_searchBox(formChild<QWidget>(form, QStringLiteral("SearchLayout")))
+    , m_stack(form.stack)
+    , m_sectionLabel(form.sectionName)
+    , m_countLabel(form.itemCount)
+    , m_searchBox(form.searchBox)
 {
     const auto &table = sectionTable();
     for (int i = 0; i < Section::Count; ++i) {
         m_models[i] = new QStandardItemModel(this);
         m_models[i]->setObjectName(table[i].model);
-        m_buttons[i] = formChild<QAbstractButton>(form, table[i].button);
-        if (m_buttons[i]) {
-            m_buttons[i]->setStyleSheet(buttonStyle(i));
-            // Nine buttons in a row fit the pane on a 1,024-pixel screen; a wider pane gives them
-            // their full width.
-            m_buttons[i]->setMinimumWidth(sectionButtonWidth);
-            connect(m_buttons[i], &QAbstractButton::clicked, this, [this] { swichMedia(sender()); });
-        }
+        m_buttons[i] = form.sections[i];
+        m_buttons[i]->setStyleSheet(buttonStyle(i));
+        // Nine buttons in a row fit the pane on a 1,024-pixel screen; a wider pane gives them their
+        // full width.
+        m_buttons[i]->setMinimumWidth(sectionButtonWidth);
+        connect(m_buttons[i], &QAbstractButton::clicked, this, [this, i] { swichMedia(i); });
     }
 
     for (int i = 0; i < Section::Count; ++i) {
@@ -114,18 +111,10 @@ void LibraryPane::chngmedia(int idx)
         m_stack->setCurrentIndex(idx);
 }
 
-void LibraryPane::swichMedia(QObject *sender)
+void LibraryPane::swichMedia(int section)
 {
-    if (!sender || !m_stack)
-        return;
-    const QString name = sender->objectName();
-    const auto &table = sectionTable();
-    for (int i = 0; i < Section::Count; ++i) {
-        if (table[i].button == name) {
-            m_stack->setCurrentIndex(i);
-            return;
-        }
-    }
+    if (section >= 0 && section < Section::Count)
+        m_stack->setCurrentIndex(section);
 }
 
 int LibraryPane::getCurMediaIdx() const

@@ -13,6 +13,7 @@ class QStackedWidget;
 class QStandardItemModel;
 class QWidget;
 struct AppFonts;
+struct LibraryForm;
 
 // The nine sections of the library pane: their models and views, the section buttons and the
 // header above the lists.
@@ -21,7 +22,7 @@ class LibraryPane : public QObject
     Q_OBJECT
 public:
     // Builds the nine views and models and adds them as pages 0-8 of the form's stacked widget.
-    LibraryPane(const AppFonts &fonts, QWidget *form, QObject *parent = nullptr);
+    LibraryPane(const AppFonts &fonts, const LibraryForm &form, QObject *parent = nullptr);
 
     QStandardItemModel *model(int section) const { return m_models.at(section); }
     QListView *view(int section) const { return m_views.at(section); }
@@ -30,15 +31,14 @@ public:
 
     // Refreshes the header for the section and makes its page current.
     void chngmedia(int idx);
-    // A section button was clicked: its section becomes current. Unknown senders are ignored.
-    void swichMedia(QObject *sender);
+    // A section button was clicked: its section becomes current.
+    void swichMedia(int section);
     int getCurMediaIdx() const;
 
     // "visible/total" for a list, the row count alone for films.
     QString countText(int section) const;
 
 private:
-    QWidget *m_form;
     QStackedWidget *m_stack;
     QLabel *m_sectionLabel;
     QLabel *m_countLabel;

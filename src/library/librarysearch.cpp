@@ -8,7 +8,6 @@
 #include <QStandardItemModel>
 
 #include "common/chekhtml.h"
-#include "common/formchild.h"
 #include "common/paintrules.h"
 #include "library/librarypane.h"
 #include "library/qmedialistview.h"
@@ -34,9 +33,9 @@ void setRowHidden(QListView *view, int row, bool hidden)
 
 } // namespace
 
-LibrarySearch::LibrarySearch(const MorphAnalyzer *analyser, LibraryPane *library, QWidget *form)
+LibrarySearch::LibrarySearch(const MorphAnalyzer *analyser, LibraryPane *library, const QLineEdit *query)
     : m_library(library)
-    , m_form(form)
+    , m_query(query)
     , m_matcher(std::make_unique<SearchMatcher>(analyser, searchedText))
 {
 }
@@ -45,8 +44,7 @@ LibrarySearch::~LibrarySearch() = default;
 
 QString LibrarySearch::lviewFilter()
 {
-    const QLineEdit *edit = formChild<QLineEdit>(m_form, QStringLiteral("lineEdit"));
-    m_matcher->setQuery(edit ? edit->text() : QString());
+    m_matcher->setQuery(m_query->text());
 
     QSet<QString> selectedSeries;
     const QListView *seriesView = m_library->view(Section::Series);

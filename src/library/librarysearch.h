@@ -8,7 +8,7 @@ class QModelIndex;
 
 class LibraryPane;
 class MorphAnalyzer;
-class QWidget;
+class QLineEdit;
 class SearchMatcher;
 
 // The library's word search and the series filter of the collection list. Filtering only hides
@@ -17,7 +17,7 @@ class LibrarySearch
 {
 public:
     // The analyser may be null (its dictionary failed to load): words then match as written.
-    LibrarySearch(const MorphAnalyzer *analyser, LibraryPane *library, QWidget *form);
+    LibrarySearch(const MorphAnalyzer *analyser, LibraryPane *library, const QLineEdit *query);
     ~LibrarySearch();
 
     // Runs the search with the field's text and the selected series; returns "Done".
@@ -27,6 +27,6 @@ public:
 
 private:
     LibraryPane *m_library;
-    QWidget *m_form;
+    const QLineEdit *m_query;
     std::unique_ptr<SearchMatcher> m_matcher;
 };

@@ -12,7 +12,7 @@
 #include <QStackedWidget>
 
 #include "common/appcontext.h"
-#include "common/formchild.h"
+#include "common/formwidgets.h"
 #include "common/messageseam.h"
 #include "player/collectionmedia.h"
 #include "player/imagezoomview.h"
@@ -31,16 +31,6 @@
 #include "store/timetext.h"
 
 namespace {
-
-template <typename T> QList<T *> formChildren(QMainWindow *form, std::initializer_list<const char *> names)
-{
-    QList<T *> found;
-    for (const char *name : names) {
-        if (T *child = formChild<T>(form, QString::fromLatin1(name)))
-            found << child;
-    }
-    return found;
-}
 
 Fragment fragmentOf(const QModelIndex &index, bool fromScenario)
 {
@@ -65,51 +55,53 @@ bool markedUnavailable(const QModelIndex &index)
 } // namespace
 
 PlayerController::PlayerController(AppContext &context, CollectionStore &store, QMainWindow *form,
-                                   ScenarioLink *scenario, QObject *parent)
+                                   const PlayerForm &widgets, QDockWidget *pane, ScenarioLink *scenario,
+                                   QObject *parent)
     : QObject(parent)
     , m_form(form)
     , m_scenario(scenario)
     , m_media(std::make_unique<CollectionMedia>(store))
-    , m_pages(new PlayerPages(context.fonts, context.random, form, this))
-    , m_title(formChild<QLabel>(form, QStringLiteral("labPlayTitle")))
+    , m_pages(new PlayerPages(context.fonts, context.random, form, widgets, this))
+    , m_title(widgets.title)
+    , m_controls2(widgets.controls2)
 {
     // A long title is cut at the pane's edge rather than widening the pane.
     if (m_title)
         m_title->setSizePolicy(QSizePolicy::Ignored, m_title->sizePolicy().verticalPolicy());
 
     TransportControls controls;
-    controls.play = formChildren<QAbstractButton>(form, {"playButton", "playButton_2"});
-    controls.stop = formChildren<QAbstractButton>(form, {"stopButton", "stopButton_2"});
-    controls.mute = formChildren<QAbstractButton>(form, {"muteButton", "muteButton_2"});
-    controls.sliders = formChildren<QSlider>(form, {"positionSlider", "positionSlider_2"});
-    controls.times = formChildren<QLabel>(form, {"label_time", "label_time_2", "label_time_3"});
+    controls.play = {widgets.play[0], widgets.play[1]};
+    controls.stop = {widgets.stop[0], widgets.stop[1]};
+    controls.mute = {widgets.mute[0], widgets.mute[1]};
+    controls.sliders = {widgets.sliders[0], widgets.sliders[1]};
+    controls.times = {widgets.times[0], widgets.times[1], widgets.times[2]};
     m_transport = new Transport(m_pages->videoView, controls, this);
     m_arm = new SlotArm(this);
     m_times = controls.times;
-    m_transportWidgets = formChildren<QWidget>(
-        form, {"playButton", "playButton_2", "stopButton", "stopButton_2", "positionSlider",
-               "positionSlider_2", "muteButton", "muteButton_2", "label_time_2", "label_time_3"});
+    m_transportWidgets = {widgets.play[0],    widgets.play[1],    widgets.stop[0], widgets.stop[1],
+                          widgets.sliders[0], widgets.sliders[1], widgets.mute[0], widgets.mute[1],
+                          widgets.times[1],   widgets.times[2]};
     connect(m_transport, &Transport::failed, this, &PlayerController::showNotice);
     connect(m_transport, &Transport::fragmentEnded, this, [this](bool fromScenario) {
         if (fromScenario && m_scenario && m_scenario->playsScenario())
             m_scenario->advance();
     });
 
-    ScreenWidgets widgets;
-    widgets.window = form;
-    widgets.pane = formChild<QDockWidget>(form, QStringLiteral("playerDockWidget"));
-    widgets.videoView = m_pages->videoGraphicsView();
-    widgets.pages = m_pages->stack();
-    widgets.full = formChildren<QAbstractButton>(form, {"btnFullScreen", "btnFullScreen_2"});
-    widgets.full2 = formChildren<QAbstractButton>(form, {"btnFull2Screen", "btnFull2Screen_2"});
-    widgets.controlsToggle = formChild<QAbstractButton>(form, QStringLiteral("btnPlayerCtrlVis"));
-    widgets.controls = formChild<QWidget>(form, QStringLiteral("playerControl"));
-    widgets.controls2 = formChild<QWidget>(form, QStringLiteral("titlePlayerWidget_2"));
-    m_screens = new PlayerScreens(widgets, m_pages->videoView, context.screens, this);
+    ScreenWidgets screens;
+    screens.window = form;
+    screens.pane = pane;
+    screens.videoView = m_pages->videoGraphicsView();
+    screens.pages = m_pages->stack();
+    screens.full = {widgets.fullScreen[0], widgets.fullScreen[1]};
+    screens.full2 = {widgets.secondScreen[0], widgets.secondScreen[1]};
+    screens.controlsToggle = widgets.controlsToggle;
+    screens.controls = widgets.controls;
+    screens.controls2 = widgets.controls2;
+    m_screens = new PlayerScreens(screens, m_pages->videoView, context.screens, this);
 
     if (m_pages->stack())
         connect(m_pages->stack(), &QStackedWidget::currentChanged, this, &PlayerController::changePlayerView);
-    wireShortcuts(form);
+    wireShortcuts(form, widgets.controlsToggle);
 }
 
 PlayerController::~PlayerController() = default;
@@ -119,7 +111,7 @@ QuizPage *PlayerController::quiz() const
     return m_pages->QuizView;
 }
 
-void PlayerController::wireShortcuts(QMainWindow *form)
+void PlayerController::wireShortcuts(QMainWindow *form, QAbstractButton *controlsToggle)
 {
     // Space plays and pauses on the video, picture and sound pages; a shortcut is active only
     // while its page is on screen.
@@ -134,11 +126,9 @@ void PlayerController::wireShortcuts(QMainWindow *form)
     connect(mute, &QShortcut::activated, m_transport, &Transport::mutevolume);
     auto *f11 = new QShortcut(QKeySequence(QStringLiteral("F11")), form);
     connect(f11, &QShortcut::activated, m_screens, &PlayerScreens::MainFullScr);
-    if (auto *toggle = formChild<QAbstractButton>(form, QStringLiteral("btnPlayerCtrlVis"))) {
-        connect(toggle, &QAbstractButton::clicked, m_screens, &PlayerScreens::showhidePlayerCtrl);
-        auto *f5 = new QShortcut(QKeySequence(QStringLiteral("F5")), form);
-        connect(f5, &QShortcut::activated, toggle, &QAbstractButton::click);
-    }
+    connect(controlsToggle, &QAbstractButton::clicked, m_screens, &PlayerScreens::showhidePlayerCtrl);
+    auto *f5 = new QShortcut(QKeySequence(QStringLiteral("F5")), form);
+    connect(f5, &QShortcut::activated, controlsToggle, &QAbstractButton::click);
 }
 
 void PlayerController::playItem(const QModelIndex &index, bool fromScenario)
@@ -445,8 +435,7 @@ void PlayerController::viewTitle(const QModelIndex &index)
         stopAndUnload();
     m_pages->notice->hide();
     m_pages->showPage(PlayerPages::Title);
-    if (auto *panel = formChild<QWidget>(m_form, QStringLiteral("titlePlayerWidget_2")))
-        panel->hide();
+    m_controls2->hide();
     clearHeading();
     if (index.isValid())
         m_pages->TitleView->setText(index.data(Qt::DisplayRole).toString());

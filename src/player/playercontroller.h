@@ -7,6 +7,8 @@
 #include <QPersistentModelIndex>
 
 class CollectionMedia;
+class QAbstractButton;
+class QDockWidget;
 class CollectionStore;
 class PlayerPages;
 class PlayerScreens;
@@ -20,6 +22,7 @@ class SlotArm;
 class Transport;
 struct Fragment;
 struct AppContext;
+struct PlayerForm;
 
 // Presents an item in the player pane: by its origin (a collection or a file) and kind it picks
 // the page, loads the page, sets the fragment and starts it, and shows the transport where there
@@ -29,7 +32,9 @@ class PlayerController : public QObject
 {
     Q_OBJECT
 public:
-    PlayerController(AppContext &context, CollectionStore &store, QMainWindow *form, ScenarioLink *scenario,
+    // pane is the player's dock in the window.
+    PlayerController(AppContext &context, CollectionStore &store, QMainWindow *form,
+                     const PlayerForm &widgets, QDockWidget *pane, ScenarioLink *scenario,
                      QObject *parent = nullptr);
     ~PlayerController() override;
 
@@ -76,7 +81,7 @@ private:
     void clearHeading();
     void setTransportShown(bool shown);
     void showNotice(const QString &text);
-    void wireShortcuts(QMainWindow *form);
+    void wireShortcuts(QMainWindow *form, QAbstractButton *controlsToggle);
 
     QMainWindow *m_form;
     ScenarioLink *m_scenario;
@@ -86,6 +91,7 @@ private:
     SlotArm *m_arm;
     PlayerScreens *m_screens;
     QLabel *m_title;
+    QWidget *m_controls2;
     QList<QLabel *> m_times;
     QList<QWidget *> m_transportWidgets;
 };

@@ -10,7 +10,7 @@
 #include <QStackedWidget>
 
 #include "common/appfonts.h"
-#include "common/formchild.h"
+#include "common/formwidgets.h"
 #include "player/imagezoomview.h"
 #include "player/localhtmlview.h"
 #include "player/playernotice.h"
@@ -36,22 +36,23 @@ QLabel *titleLabel(const QString &family, const QString &sheet)
     return label;
 }
 
-QuizPage::Toggles quizToggles(QMainWindow *form)
+QuizPage::Toggles quizToggles(const PlayerForm &widgets)
 {
     QuizPage::Toggles toggles;
-    toggles.show = formChild<QAbstractButton>(form, QStringLiteral("tbShowQuiz"));
-    toggles.show2 = formChild<QAbstractButton>(form, QStringLiteral("tbShowQuiz_2"));
-    toggles.check = formChild<QAbstractButton>(form, QStringLiteral("tbCheckQuiz"));
-    toggles.check2 = formChild<QAbstractButton>(form, QStringLiteral("tbCheckQuiz_2"));
+    toggles.show = widgets.showQuiz[0];
+    toggles.show2 = widgets.showQuiz[1];
+    toggles.check = widgets.checkQuiz[0];
+    toggles.check2 = widgets.checkQuiz[1];
     return toggles;
 }
 
 } // namespace
 
-PlayerPages::PlayerPages(const AppFonts &fonts, QRandomGenerator &random, QMainWindow *form, QObject *parent)
+PlayerPages::PlayerPages(const AppFonts &fonts, QRandomGenerator &random, QMainWindow *form,
+                         const PlayerForm &widgets, QObject *parent)
     : QObject(parent)
-    , m_stack(formChild<QStackedWidget>(form, QStringLiteral("playerStackedWidget")))
-    , m_videoGraphicsView(formChild<QGraphicsView>(form, QStringLiteral("PlayerGraphicsView")))
+    , m_stack(widgets.stack)
+    , m_videoGraphicsView(widgets.videoView)
 {
     PlayerScene = new QGraphicsScene(this);
     PlayerScene->setObjectName(QStringLiteral("PlayerScene"));
@@ -76,7 +77,7 @@ PlayerPages::PlayerPages(const AppFonts &fonts, QRandomGenerator &random, QMainW
     TitleView->setFocusPolicy(Qt::NoFocus);
     TitleView->setMouseTracking(true);
 
-    QuizView = new QuizPage(fonts, random, quizToggles(form));
+    QuizView = new QuizPage(fonts, random, quizToggles(widgets));
 
     // The media page shows either the name of a sound file or an HTML material.
     mediaPage = new QWidget;

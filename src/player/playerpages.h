@@ -18,6 +18,7 @@ class QWidget;
 class QuizPage;
 class VideoFrameItem;
 struct AppFonts;
+struct PlayerForm;
 
 // The player's pages: the video scene of the form's first page and the four pages the form does not
 // hold (picture, title, question, and the page of a sound's name or an HTML material), with the
@@ -28,7 +29,7 @@ class PlayerPages : public QObject
 public:
     enum Page : int { Video = 0, Picture = 1, Title = 2, Quiz = 3, Media = 4 };
 
-    PlayerPages(const AppFonts &fonts, QRandomGenerator &random, QMainWindow *form,
+    PlayerPages(const AppFonts &fonts, QRandomGenerator &random, QMainWindow *form, const PlayerForm &widgets,
                 QObject *parent = nullptr);
 
     QStackedWidget *stack() const { return m_stack; }

@@ -66,8 +66,10 @@ PlayerScreens::PlayerScreens(const ScreenWidgets &widgets, VideoFrameItem *video
     if (m_w.videoView)
         m_w.videoView->viewport()->installEventFilter(new ViewResizeFilter(this, this));
     connect(m_video, &VideoFrameItem::sizeChanged, this, &PlayerScreens::centrVideo);
-    for (QAbstractButton *button : m_w.full + m_w.full2)
-        connect(button, &QAbstractButton::clicked, this, [this, button] { playerFullScreen(button); });
+    for (QAbstractButton *button : m_w.full)
+        connect(button, &QAbstractButton::clicked, this, [this] { playerFullScreen(false); });
+    for (QAbstractButton *button : m_w.full2)
+        connect(button, &QAbstractButton::clicked, this, [this] { playerFullScreen(true); });
     if (m_screens)
         connect(m_screens, &ScreenProvider::screensChanged, this, &PlayerScreens::followScreens);
     showSecondScreenButtons(m_screens && m_screens->hasSecondScreen());
@@ -93,7 +95,7 @@ bool PlayerScreens::isPlayerFullScreen() const
     return m_w.pane && m_w.pane->isFloating() && m_w.pane->isFullScreen();
 }
 
-bool PlayerScreens::playerFullScreen(QObject *sender)
+bool PlayerScreens::playerFullScreen(bool secondScreen)
 {
     if (!m_w.pane)
         return false;
@@ -103,8 +105,7 @@ bool PlayerScreens::playerFullScreen(QObject *sender)
         showSecondScreenButtons(false);
         setFullGlyph(true);
         const QVector<QRect> screens = m_screens ? m_screens->screens() : QVector<QRect>();
-        const bool second = m_w.full2.contains(qobject_cast<QAbstractButton *>(sender));
-        m_fullRect = second && screens.size() > 1 ? screens.at(1) : screenOfPane();
+        m_fullRect = secondScreen && screens.size() > 1 ? screens.at(1) : screenOfPane();
         // Floating first, then on its screen, then full screen: a docked pane cannot leave the
         // main window's screen, and a full-screen window keeps the screen it was on.
         m_w.pane->setFloating(true);

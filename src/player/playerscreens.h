@@ -43,9 +43,9 @@ public:
 
     // Fits the video into the view; does nothing when neither changed since the last fit.
     void centrVideo();
-    // Toggles the pane's full screen; sender is the button clicked (a second-screen button puts
-    // the pane on the second screen). Returns whether the pane is now full screen.
-    bool playerFullScreen(QObject *sender = nullptr);
+    // Toggles the pane's full screen, on the second screen when asked for and there is one (the
+    // second-screen buttons), else on the pane's own. Returns whether the pane is now full screen.
+    bool playerFullScreen(bool secondScreen = false);
     bool isPlayerFullScreen() const;
     // The screen the pane was last put on full screen, in desktop coordinates.
     QRect fullScreenGeometry() const { return m_fullRect; }

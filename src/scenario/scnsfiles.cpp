@@ -10,7 +10,7 @@
 #include <QUndoStack>
 
 #include "common/appcontext.h"
-#include "common/formchild.h"
+#include "common/formwidgets.h"
 #include "scenario/file/scnsrecord.h"
 #include "scenario/scenariodocument.h"
 #include "scenario/scenariolog.h"
@@ -56,7 +56,7 @@ QString lostSlotsText(const QStringList &names)
 } // namespace
 
 ScnsFiles::ScnsFiles(AppContext &context, CollectionStore &store, QSettings *settings, QMainWindow *form,
-                     ScnsPane *pane, QObject *parent)
+                     const ScenarioForm &widgets, ScnsPane *pane, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_store(store)
@@ -65,23 +65,17 @@ ScnsFiles::ScnsFiles(AppContext &context, CollectionStore &store, QSettings *set
     , m_pane(pane)
     , m_document(pane->document())
 {
-    auto onAction = [this](const char *name, auto handler) {
-        if (auto *action = formChild<QAction>(m_form, QString::fromLatin1(name)))
-            connect(action, &QAction::triggered, this, handler);
-    };
-    onAction("saveScnAction", [this] { saveScn(); });
-    onAction("actionSave", [this] { saveScn(); });
-    onAction("saveAsScnAction", [this] { saveAsScn(); });
-    onAction("actionsaveAs", [this] { saveAsScn(); });
-    onAction("openScnsAction", [this] { openScn(); });
-    onAction("actionOpen", [this] { openScn(); });
-    if (auto *reload = formChild<QAbstractButton>(m_form, QStringLiteral("tbReloadScns"))) {
-        connect(reload, &QAbstractButton::clicked, this, [this] {
-            // Without a file the button does nothing, and asks nothing.
-            if (!m_document->fileName().isEmpty())
-                openScn(m_document->fileName());
-        });
-    }
+    for (QAction *action : widgets.save)
+        connect(action, &QAction::triggered, this, [this] { saveScn(); });
+    for (QAction *action : widgets.saveAs)
+        connect(action, &QAction::triggered, this, [this] { saveAsScn(); });
+    for (QAction *action : widgets.open)
+        connect(action, &QAction::triggered, this, [this] { openScn(); });
+    connect(widgets.reload, &QAbstractButton::clicked, this, [this] {
+        // Without a file the button does nothing, and asks nothing.
+        if (!m_document->fileName().isEmpty())
+            openScn(m_document->fileName());
+    });
     // A scenario file dropped on the list is opened once the drop is over.
     m_pane->dialogs()->setScenarioOpener([this](const QString &path) {
         QMetaObject::invokeMethod(

@@ -24,12 +24,14 @@ struct AppContext;
 // old name. Records that cannot be rebuilt here stay as placeholders and are written back as
 // they were read, so a lesson passing through a classroom without its collections loses nothing.
 // Saving never waits for the lengths of media still being read: a slot is written as it is.
+struct ScenarioForm;
+
 class ScnsFiles : public QObject
 {
     Q_OBJECT
 public:
     ScnsFiles(AppContext &context, CollectionStore &store, QSettings *settings, QMainWindow *form,
-              ScnsPane *pane, QObject *parent = nullptr);
+              const ScenarioForm &widgets, ScnsPane *pane, QObject *parent = nullptr);
 
     // Saves under the file name, or asks for one when the scenario has none; true when written.
     bool saveScn();

@@ -5,7 +5,6 @@
 #include <QMainWindow>
 #include <QThread>
 
-#include "common/formchild.h"
 #include "common/messageseam.h"
 #include "scenario/filecopyprogress.h"
 #include "scenario/scenariodocument.h"
@@ -71,15 +70,14 @@ struct ScnsPacking::Job
     int next = 0;
 };
 
-ScnsPacking::ScnsPacking(QMainWindow *form, ScnsPane *pane, ScnsFiles *files, QObject *parent)
+ScnsPacking::ScnsPacking(QMainWindow *form, QAction *pack, ScnsPane *pane, ScnsFiles *files, QObject *parent)
     : QObject(parent)
     , m_form(form)
     , m_pane(pane)
     , m_files(files)
     , m_document(pane ? pane->document() : nullptr)
 {
-    if (auto *action = formChild<QAction>(form, QStringLiteral("collectScnAtion")))
-        connect(action, &QAction::triggered, this, &ScnsPacking::collectScn);
+    connect(pack, &QAction::triggered, this, &ScnsPacking::collectScn);
 }
 
 void ScnsPacking::refuse(const QString &text, const char *title)

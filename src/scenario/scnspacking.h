@@ -11,6 +11,7 @@
 #include "scenario/file/scnspacker.h"
 
 class FileCopyProgress;
+class QAction;
 class QMainWindow;
 class QThread;
 class ScenarioDocument;
@@ -32,7 +33,9 @@ class ScnsPacking : public QObject
 {
     Q_OBJECT
 public:
-    ScnsPacking(QMainWindow *form, ScnsPane *pane, ScnsFiles *files, QObject *parent = nullptr);
+    // pack is the action that starts packing.
+    ScnsPacking(QMainWindow *form, QAction *pack, ScnsPane *pane, ScnsFiles *files,
+                QObject *parent = nullptr);
     // Stops a copy under way; what it had copied is removed by the copy itself.
     ~ScnsPacking() override;
 

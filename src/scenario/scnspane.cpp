@@ -16,7 +16,7 @@
 #include <QUndoStack>
 
 #include "common/appcontext.h"
-#include "common/formchild.h"
+#include "common/formwidgets.h"
 #include "scenario/nextslotpreview.h"
 #include "scenario/qscnslistviewclass.h"
 #include "scenario/scenariodocument.h"
@@ -31,7 +31,8 @@ const QString titlePrefix = QString::fromUtf8("Сценарий:");
 constexpr int passedShownMs = 8000;
 } // namespace
 
-ScnsPane::ScnsPane(AppContext &context, QMainWindow *form, QObject *parent)
+ScnsPane::ScnsPane(AppContext &context, QMainWindow *form, const ScenarioForm &widgets, QDockWidget *dock,
+                   QObject *parent)
     : QObject(parent)
     , m_form(form)
     , m_editor(new ScnsEditor(this))
@@ -53,8 +54,9 @@ ScnsPane::ScnsPane(AppContext &context, QMainWindow *form, QObject *parent)
     connect(m_editor, &ScnsEditor::busyChanged, this, &ScnsPane::updateHistoryActions);
     connect(m_editor, &ScnsEditor::refused, this, &ScnsPane::tellBusy);
     m_stepper.setPassedOver([this](const QList<int> &rows) { tellPassedOver(rows); });
-    setUpForm(form);
-    setUpHistory(form);
+    m_dock = dock;
+    setUpForm(form, widgets);
+    setUpHistory(widgets);
     updateTitle();
 
     QAbstractItemModel *slots_ = model();
@@ -85,7 +87,7 @@ bool ScnsPane::busy() const
     return m_editor->busy();
 }
 
-void ScnsPane::setUpForm(QMainWindow *form)
+void ScnsPane::setUpForm(QMainWindow *form, const ScenarioForm &widgets)
 {
     // Slots a step passes over are named here, on the teacher's screen, never on the stage.
     m_passedLabel = new QLabel;
@@ -97,34 +99,21 @@ void ScnsPane::setUpForm(QMainWindow *form)
     m_passedShown.setInterval(passedShownMs);
     connect(&m_passedShown, &QTimer::timeout, m_passedLabel, &QWidget::hide);
     m_nextPreview = new NextSlotPreview;
-    if (auto *grid = formChild<QGridLayout>(form, QStringLiteral("verticalLayout_5"))) {
-        grid->addWidget(m_view, 3, 0, 1, 1);
-        grid->addWidget(m_passedLabel, 4, 0, 1, 1);
-        grid->addWidget(m_nextPreview, 5, 0, 1, 1);
-        grid->setAlignment(Qt::AlignCenter);
-    } else {
-        m_view->setParent(form);
-        m_passedLabel->setParent(form);
-        m_nextPreview->setParent(form);
+    widgets.grid->addWidget(m_view, 3, 0, 1, 1);
+    widgets.grid->addWidget(m_passedLabel, 4, 0, 1, 1);
+    widgets.grid->addWidget(m_nextPreview, 5, 0, 1, 1);
+    widgets.grid->setAlignment(Qt::AlignCenter);
+    m_hiddenLabel = widgets.hiddenLabel;
+    m_showHidden = widgets.showHidden;
+    for (int i = 0; i < 2; ++i) {
+        m_next[i] = widgets.next[i];
+        m_prev[i] = widgets.prev[i];
+        m_playScenario[i] = widgets.playScenario[i];
     }
-    m_dock = formChild<QDockWidget>(form, QStringLiteral("scenseDockWidget"));
-    m_hiddenLabel = formChild<QLabel>(form, QStringLiteral("labelHidenScns"));
-    m_showHidden = formChild<QAbstractButton>(form, QStringLiteral("tbViewHiden"));
-    m_next[0] = formChild<QAbstractButton>(form, QStringLiteral("nextScnButton"));
-    m_next[1] = formChild<QAbstractButton>(form, QStringLiteral("nextScnButton_2"));
-    m_prev[0] = formChild<QAbstractButton>(form, QStringLiteral("prevScnButton"));
-    m_prev[1] = formChild<QAbstractButton>(form, QStringLiteral("prevScnButton_2"));
-    m_playScenario[0] = formChild<QAbstractButton>(form, QStringLiteral("tbPlayScns"));
-    m_playScenario[1] = formChild<QAbstractButton>(form, QStringLiteral("tbPlayScns_2"));
-
-    auto onClick = [form](const char *name, auto handler) {
-        if (auto *button = formChild<QAbstractButton>(form, QString::fromLatin1(name)))
-            connect(button, &QAbstractButton::clicked, button, handler);
-    };
-    onClick("tbHiden", [this] { m_view->hideActScript(); });
-    onClick("tbViewHiden", [this] { m_view->showHideActScript(); });
-    onClick("tbDelScns", [this] { m_view->delActScript(); });
-    onClick("tbClearScns", [this] { m_view->clearScnActScript(); });
+    connect(widgets.hide, &QAbstractButton::clicked, m_view, [this] { m_view->hideActScript(); });
+    connect(widgets.showHidden, &QAbstractButton::clicked, m_view, [this] { m_view->showHideActScript(); });
+    connect(widgets.remove, &QAbstractButton::clicked, m_view, [this] { m_view->delActScript(); });
+    connect(widgets.clear, &QAbstractButton::clicked, m_view, [this] { m_view->clearScnActScript(); });
 
     // F6 to F10 add content the way the list's menu does, wherever the focus is in the window.
     const std::pair<int, const char *> keys[] = {{Kind::VideoFragment, "F6"},
@@ -138,7 +127,7 @@ void ScnsPane::setUpForm(QMainWindow *form)
     }
 }
 
-void ScnsPane::setUpHistory(QMainWindow *form)
+void ScnsPane::setUpHistory(const ScenarioForm &widgets)
 {
     m_undo = new QAction(QString::fromUtf8("Отменить"), this);
     m_undo->setShortcut(QKeySequence::Undo);
@@ -151,12 +140,10 @@ void ScnsPane::setUpHistory(QMainWindow *form)
     updateHistoryActions();
     // The menu that holds the scenario's add actions gets the two as well.
     QMenu *menu = nullptr;
-    if (auto *add = form->findChild<QAction *>(QStringLiteral("addVideoAction"))) {
-        const QList<QWidget *> widgets = add->associatedWidgets();
-        for (QWidget *widget : widgets) {
-            if ((menu = qobject_cast<QMenu *>(widget)))
-                break;
-        }
+    const QList<QWidget *> holders = widgets.add[0]->associatedWidgets();
+    for (QWidget *widget : holders) {
+        if ((menu = qobject_cast<QMenu *>(widget)))
+            break;
     }
     if (menu) {
         menu->addSeparator();
@@ -164,8 +151,8 @@ void ScnsPane::setUpHistory(QMainWindow *form)
         menu->addAction(m_redo);
     }
     // The shortcuts work whether or not the menu bar shows the menu.
-    form->addAction(m_undo);
-    form->addAction(m_redo);
+    m_form->addAction(m_undo);
+    m_form->addAction(m_redo);
 }
 
 void ScnsPane::updateHistoryActions()

@@ -27,11 +27,15 @@ struct AppContext;
 // The scenario pane of the window: the list and its slots, the pane's buttons and labels, the
 // scenario's name and modified mark in its title, the next and previous buttons, undo and redo,
 // and stepping through the slots. The window's controller forwards its scenario handlers here.
+struct ScenarioForm;
+
 class ScnsPane : public QObject
 {
     Q_OBJECT
 public:
-    ScnsPane(AppContext &context, QMainWindow *form, QObject *parent = nullptr);
+    // dock is the scenario's pane in the window, whose title names the file.
+    ScnsPane(AppContext &context, QMainWindow *form, const ScenarioForm &widgets, QDockWidget *dock,
+             QObject *parent = nullptr);
     ~ScnsPane() override;
 
     QScnsListViewClass *view() const { return m_view; }
@@ -99,8 +103,8 @@ signals:
     void upcomingChanged();
 
 private:
-    void setUpForm(QMainWindow *form);
-    void setUpHistory(QMainWindow *form);
+    void setUpForm(QMainWindow *form, const ScenarioForm &widgets);
+    void setUpHistory(const ScenarioForm &widgets);
     void startAfresh();
     void setHidden(int count, bool shown);
     void recountHidden();

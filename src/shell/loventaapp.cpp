@@ -139,8 +139,6 @@ std::optional<int> LoventaApp::start(const QStringList &arguments)
     QStringList absent;
     const FormWidgets widgets = FormWidgets::resolve(m_window.get(), &absent);
     if (!absent.isEmpty()) {
-        std::fprintf(stderr, "loventa: the main window form %s lacks %s\n", qPrintable(formPath),
-                     qPrintable(absent.join(QStringLiteral(", "))));
         MessageSeam::show(
             nullptr, {QMessageBox::Critical, QString::fromUtf8("Внимание!"),
                       QString::fromUtf8("В файле окна программы\n") + QDir::toNativeSeparators(formPath) +

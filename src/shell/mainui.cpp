@@ -86,13 +86,15 @@ void MainUi::setupUi(QMainWindow *MainWindow, const FormWidgets &form)
     const bool secondScreen = m_context.screens && m_context.screens->hasSecondScreen();
     for (QAbstractButton *button : form.player.secondScreen)
         button->setVisible(secondScreen);
-    window.collectionMenu->setEnabled(false);
-    window.info->setEnabled(false);
+    form.library.collectionMenu->setEnabled(false);
+    form.library.info->setEnabled(false);
     // The tool bar's button about the collection follows the menu's item: with no collection open
     // there is nothing to tell about.
-    window.infoButton->setEnabled(false);
-    connect(window.info, &QAction::changed, window.infoButton,
-            [info = window.info, button = window.infoButton] { button->setEnabled(info->isEnabled()); });
+    form.library.infoButton->setEnabled(false);
+    connect(form.library.info, &QAction::changed, form.library.infoButton,
+            [info = form.library.info, button = form.library.infoButton] {
+                button->setEnabled(info->isEnabled());
+            });
     form.library.collectionTitle->setText(QString());
     for (QSlider *slider : form.player.sliders) {
         slider->setRange(0, 0);
@@ -101,11 +103,12 @@ void MainUi::setupUi(QMainWindow *MainWindow, const FormWidgets &form)
     for (QHBoxLayout *layout : window.rightRows)
         layout->setAlignment(Qt::AlignRight);
 
-    m_library = new LibraryPane(m_context.fonts, MainWindow, this);
-    m_panes = new PaneController(MainWindow, m_context.application_path, m_settings, this);
-    m_search = std::make_unique<LibrarySearch>(m_analyser, m_library, MainWindow);
-    m_collections = std::make_unique<CollectionBrowser>(m_context, m_store, m_library, MainWindow, m_settings,
-                                                        [this] { lviewFilter(); });
+    m_library = new LibraryPane(m_context.fonts, form.library, this);
+    m_panes = new PaneController(MainWindow, form.window, form.player.controlsToggle,
+                                 m_context.application_path, m_settings, this);
+    m_search = std::make_unique<LibrarySearch>(m_analyser, m_library, form.library.searchEdit);
+    m_collections = std::make_unique<CollectionBrowser>(m_context, m_store, m_library, form.library,
+                                                        MainWindow, m_settings, [this] { lviewFilter(); });
     m_collections->videoAdded = [this] { videoModelChange(); };
     m_collections->titleAdded = [this] { titleModelChange(); };
     for (int section = 0; section < Section::Count; ++section)
@@ -126,8 +129,8 @@ void MainUi::setupUi(QMainWindow *MainWindow, const FormWidgets &form)
     onAction(window.showMedia, [this](bool checked) { showhideMedia(checked); });
     onAction(window.showScenario, [this](bool checked) { showhideScens(checked); });
     onAction(window.showPlayer, [this](bool checked) { showhidePlayer(checked); });
-    onAction(window.info, [this] { about(); });
-    onAction(window.infoButton, [this] { about(); });
+    onAction(form.library.info, [this] { about(); });
+    onAction(form.library.infoButton, [this] { about(); });
     onAction(window.support, [this] { supportView(); });
 
     connect(m_panes, &PaneController::playerControlsRequested, this, &MainUi::showhidePlayerCtrl);
@@ -265,9 +268,9 @@ void MainUi::openSeries(const QModelIndex &index)
 
 void MainUi::setupScenario(QMainWindow *MainWindow)
 {
-    m_scenario = new ScnsPane(m_context, MainWindow, this);
-    m_files = new ScnsFiles(m_context, m_store, m_settings, MainWindow, m_scenario, this);
-    m_packing = new ScnsPacking(MainWindow, m_scenario, m_files, this);
+    m_scenario = new ScnsPane(m_context, MainWindow, m_form.scenario, m_form.window.scenarioDock, this);
+    m_files = new ScnsFiles(m_context, m_store, m_settings, MainWindow, m_form.scenario, m_scenario, this);
+    m_packing = new ScnsPacking(MainWindow, m_form.scenario.pack, m_scenario, m_files, this);
     auto *records = new SlotRecordCache(m_scenario->model(), this);
     m_recovery = new ScenarioRecovery(
         m_scenario->document(), [records] { return records->recoveryRecords(); },
@@ -441,7 +444,8 @@ void MainUi::plsbclk_2(bool checked)
 
 void MainUi::setupPlayer(QMainWindow *MainWindow)
 {
-    m_player = new PlayerController(m_context, m_store, MainWindow, this, this);
+    m_player = new PlayerController(m_context, m_store, MainWindow, m_form.player, m_form.window.playerDock,
+                                    this, this);
     for (int section :
          {Section::Video, Section::Audio, Section::Images, Section::Films, Section::Questions}) {
         QListView *view = m_library->view(section);

@@ -106,6 +106,8 @@ public:
 
     // The form's window, its library and player, for the parts that need their widgets.
     QMainWindow *mainWindow() const { return m_window; }
+    // The form's objects, for the window's own parts (the keys, the remote control).
+    const FormWidgets &form() const { return m_form; }
     LibraryPane *library() const { return m_library; }
     PlayerController *player() const { return m_player; }
     PaneController *panes() const { return m_panes; }

@@ -12,27 +12,28 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include "common/formchild.h"
+#include "common/formwidgets.h"
 #include "common/messageseam.h"
 #include "shell/mailprogramquery.h"
 #include "shell/panetitlebar.h"
 #include "shell/shelllog.h"
 #include "store/settingskeys.h"
 
-PaneController::PaneController(QMainWindow *form, const QString &appDir, QSettings *settings, QObject *parent)
+PaneController::PaneController(QMainWindow *form, const WindowForm &widgets, QAbstractButton *controlsToggle,
+                               const QString &appDir, QSettings *settings, QObject *parent)
     : QObject(parent)
     , m_form(form)
     , m_appDir(appDir)
     , m_settings(settings)
-    , m_media(formChild<QDockWidget>(form, QStringLiteral("mediaDockWidget")))
-    , m_player(formChild<QDockWidget>(form, QStringLiteral("playerDockWidget")))
-    , m_scens(formChild<QDockWidget>(form, QStringLiteral("scenseDockWidget")))
-    , m_themeActions{formChild<QAction>(form, QStringLiteral("action_20")),
-                     formChild<QAction>(form, QStringLiteral("actionswichColor"))}
-    , m_mediaAction(formChild<QAction>(form, QStringLiteral("action_21")))
-    , m_scensAction(formChild<QAction>(form, QStringLiteral("action_22")))
-    , m_playerAction(formChild<QAction>(form, QStringLiteral("action_23")))
-    , m_controlsToggle(formChild<QAbstractButton>(form, QStringLiteral("btnPlayerCtrlVis")))
+    , m_media(widgets.mediaDock)
+    , m_player(widgets.playerDock)
+    , m_scens(widgets.scenarioDock)
+    , m_help(widgets.helpDock)
+    , m_themeActions{widgets.theme[0], widgets.theme[1]}
+    , m_mediaAction(widgets.showMedia)
+    , m_scensAction(widgets.showScenario)
+    , m_playerAction(widgets.showPlayer)
+    , m_controlsToggle(controlsToggle)
     , m_mailProgram(askDesktopForMailProgram)
 {
     fitPanes();
@@ -59,10 +60,8 @@ void PaneController::fitPanes()
                 [this, handler](bool visible) { (this->*handler)(visible); });
     }
     // The help pane has nothing to show yet, and the window's menu of panes would offer it.
-    if (auto *help = m_form->findChild<QDockWidget *>(QStringLiteral("helpDocWidget"))) {
-        help->toggleViewAction()->setVisible(false);
-        help->toggleViewAction()->setEnabled(false);
-    }
+    m_help->toggleViewAction()->setVisible(false);
+    m_help->toggleViewAction()->setEnabled(false);
 }
 
 void PaneController::DefaultDocs()

@@ -10,6 +10,7 @@ class QAction;
 class QDockWidget;
 class QMainWindow;
 class QSettings;
+struct WindowForm;
 
 // The three panes of the main window, the two themes and the support mail.
 class PaneController : public QObject
@@ -17,7 +18,9 @@ class PaneController : public QObject
     Q_OBJECT
 public:
     // appDir holds "css/QTDark.css" and "css/QTLight.css"; settings is where choices are kept.
-    PaneController(QMainWindow *form, const QString &appDir, QSettings *settings, QObject *parent = nullptr);
+    // controlsToggle is the player's, which hiding the player's pane turns off.
+    PaneController(QMainWindow *form, const WindowForm &widgets, QAbstractButton *controlsToggle,
+                   const QString &appDir, QSettings *settings, QObject *parent = nullptr);
 
     void DefaultDocs();
     // Applies the light (true) or dark style sheet; an unreadable file changes nothing.
@@ -57,6 +60,7 @@ private:
     QDockWidget *m_media;
     QDockWidget *m_player;
     QDockWidget *m_scens;
+    QDockWidget *m_help;
     QAction *m_themeActions[2];
     QAction *m_mediaAction;
     QAction *m_scensAction;

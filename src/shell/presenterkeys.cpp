@@ -12,7 +12,7 @@
 #include <QStackedWidget>
 #include <QTextEdit>
 
-#include "common/formchild.h"
+#include "common/formwidgets.h"
 #include "player/playercontroller.h"
 #include "player/playerpages.h"
 #include "player/playerscreens.h"
@@ -85,7 +85,7 @@ bool PresenterKeys::onStage(const QWidget *widget) const
     const QStackedWidget *stage = player->pages()->stack();
     if (stage && (widget == stage || stage->isAncestorOf(widget)))
         return true;
-    return widget == formChild<QDockWidget>(m_ui.mainWindow(), QStringLiteral("playerDockWidget"));
+    return widget == m_ui.form().window.playerDock;
 }
 
 bool PresenterKeys::eventFilter(QObject *watched, QEvent *event)

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 
-#include "common/formchild.h"
+#include "common/formwidgets.h"
 #include "library/sections.h"
 #include "player/imagezoomview.h"
 #include "player/playercontroller.h"
@@ -31,17 +31,9 @@ RemoteReply trueFalse(bool value)
     return said(value ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
-template <typename T> T *child(MainUi &ui, const char *name)
-{
-    return formChild<T>(ui.mainWindow(), QString::fromLatin1(name));
-}
-
 // Shows a hidden pane or hides a shown one through its handler; replies whether it shows now.
-RemoteReply togglePane(MainUi &ui, const char *pane, void (MainUi::*showhide)(bool))
+RemoteReply togglePane(MainUi &ui, QDockWidget *dock, void (MainUi::*showhide)(bool))
 {
-    auto *dock = child<QDockWidget>(ui, pane);
-    if (!dock)
-        return {};
     (ui.*showhide)(!dock->isVisible());
     return trueFalse(dock->isVisible());
 }
@@ -50,19 +42,14 @@ RemoteReply togglePane(MainUi &ui, const char *pane, void (MainUi::*showhide)(bo
 RemoteReply showSection(MainUi &ui, int section)
 {
     ui.chngmedia(section);
-    const QLabel *count = child<QLabel>(ui, "labItmCount");
-    const QLabel *title = child<QLabel>(ui, "labRazdelName");
-    if (!count || !title)
-        return {};
+    const QLabel *count = ui.form().library.itemCount;
+    const QLabel *title = ui.form().library.sectionName;
     return said(count->text() + QStringLiteral(": ") + title->text());
 }
 
 // Clicks the button as the presenter would; replies whether it is checked afterwards.
-RemoteReply click(MainUi &ui, const char *button)
+RemoteReply click(QAbstractButton *toggle)
 {
-    auto *toggle = child<QAbstractButton>(ui, button);
-    if (!toggle)
-        return {};
     toggle->click();
     return trueFalse(toggle->isChecked());
 }
@@ -75,11 +62,11 @@ RemoteReply stepped(const std::optional<QString> &slot)
 
 // Clicks a quiz toggle when the page has what it acts on, whether or not the panels holding the
 // toggle are on screen: the presenter may have hidden them with F5 and still reveal the answers.
-RemoteReply quizToggle(MainUi &ui, const char *button, bool available)
+RemoteReply quizToggle(QAbstractButton *button, bool available)
 {
     if (!available)
         return said(QStringLiteral("Hiden"));
-    return click(ui, button);
+    return click(button);
 }
 
 ImageZoomView &picture(MainUi &ui)
@@ -103,15 +90,17 @@ const Command commands[] = {
     {"stop", [](MainUi &ui) { return said(ui.stop()); }},
     {"next", [](MainUi &ui) { return stepped(ui.nextScnSlot()); }},
     // The form's own previous-slot button is the source, as if the presenter had pressed it.
-    {"prev", [](MainUi &ui) { return stepped(ui.prevScnSlot(child<QAbstractButton>(ui, "prevScnButton"))); }},
+    {"prev", [](MainUi &ui) { return stepped(ui.prevScnSlot(ui.form().scenario.prev[0])); }},
     {"mute",
      [](MainUi &ui) {
          ui.mutevolume();
          return trueFalse(ui.player()->transport()->player()->isMuted());
      }},
-    {"player", [](MainUi &ui) { return togglePane(ui, "playerDockWidget", &MainUi::showhidePlayer); }},
-    {"media", [](MainUi &ui) { return togglePane(ui, "mediaDockWidget", &MainUi::showhideMedia); }},
-    {"scene", [](MainUi &ui) { return togglePane(ui, "scenseDockWidget", &MainUi::showhideScens); }},
+    {"player",
+     [](MainUi &ui) { return togglePane(ui, ui.form().window.playerDock, &MainUi::showhidePlayer); }},
+    {"media", [](MainUi &ui) { return togglePane(ui, ui.form().window.mediaDock, &MainUi::showhideMedia); }},
+    {"scene",
+     [](MainUi &ui) { return togglePane(ui, ui.form().window.scenarioDock, &MainUi::showhideScens); }},
     {"video", [](MainUi &ui) { return showSection(ui, Section::Video); }},
     {"audio", [](MainUi &ui) { return showSection(ui, Section::Audio); }},
     {"img", [](MainUi &ui) { return showSection(ui, Section::Images); }},
@@ -122,16 +111,17 @@ const Command commands[] = {
     {"DBList", [](MainUi &ui) { return showSection(ui, Section::Collections); }},
     {"series", [](MainUi &ui) { return showSection(ui, Section::Series); }},
     {"showAnsw",
-     [](MainUi &ui) { return quizToggle(ui, "tbShowQuiz_2", ui.player()->quiz()->canShowAnswers()); }},
-    {"playerCtrl", [](MainUi &ui) { return click(ui, "btnPlayerCtrlVis"); }},
-    {"playScn", [](MainUi &ui) { return click(ui, "tbPlayScns_2"); }},
+     [](MainUi &ui) {
+         return quizToggle(ui.form().player.showQuiz[1], ui.player()->quiz()->canShowAnswers());
+     }},
+    {"playerCtrl", [](MainUi &ui) { return click(ui.form().player.controlsToggle); }},
+    {"playScn", [](MainUi &ui) { return click(ui.form().scenario.playScenario[1]); }},
     {"checkQuiz",
-     [](MainUi &ui) { return quizToggle(ui, "tbCheckQuiz_2", ui.player()->quiz()->canCheck()); }},
+     [](MainUi &ui) { return quizToggle(ui.form().player.checkQuiz[1], ui.player()->quiz()->canCheck()); }},
     // The button is not checkable: the pane itself tells whether the click put it full screen.
     {"fs",
      [](MainUi &ui) {
-         if (auto *button = child<QAbstractButton>(ui, "btnFullScreen"))
-             button->click();
+         ui.form().player.fullScreen[0]->click();
          return trueFalse(ui.player()->screens()->isPlayerFullScreen());
      }},
     // The view's own steps, so the remote stops at the same ceiling as the wheel.
@@ -197,8 +187,7 @@ RemoteReply execRemoteCommand(MainUi &ui, const QString &command)
     if (const Command *entry = find(command))
         return entry->reach == Reach::Remote ? entry->run(ui) : RemoteReply();
     if (command.startsWith(searchPrefix)) {
-        if (auto *edit = child<QLineEdit>(ui, "lineEdit"))
-            edit->setText(command.mid(searchPrefix.size()));
+        ui.form().library.searchEdit->setText(command.mid(searchPrefix.size()));
         return said(ui.lviewFilter());
     }
     return {};

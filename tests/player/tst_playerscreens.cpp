@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "common/appcontext.h"
+#include "common/formwidgets.h"
 #include "mediafixture.h"
 #include "player/playercontroller.h"
 #include "player/playerpages.h"
@@ -111,7 +112,9 @@ void TestPlayerScreens::start(const QVector<QRect> &screens)
 {
     m_screens = std::make_unique<FakeScreens>(screens);
     m_context->screens = m_screens.get();
-    m_player = new PlayerController(*m_context, *m_store, m_form, &m_scenario, m_form);
+    const FormWidgets widgets = FormWidgets::resolve(m_form, nullptr);
+    m_player = new PlayerController(*m_context, *m_store, m_form, widgets.player, widgets.window.playerDock,
+                                    &m_scenario, m_form);
     m_form->resize(1200, 760);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
@@ -147,7 +150,7 @@ void TestPlayerScreens::secondScreenAndBack()
     QCOMPARE(child<QAbstractButton>("btnFullScreen")->text(), QString(QChar(0xF294)));
     QCOMPARE(child<QAbstractButton>("btnFullScreen_2")->text(), QString(QChar(0xF294)));
 
-    QVERIFY(!screens->playerFullScreen(child<QAbstractButton>("btnFullScreen")));
+    QVERIFY(!screens->playerFullScreen(false));
     QVERIFY(!pane()->isFloating());
     QVERIFY(!pane()->isFullScreen());
     QVERIFY(shown("btnFull2Screen"));

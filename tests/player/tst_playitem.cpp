@@ -20,6 +20,7 @@
 
 #include "collectionfixture.h"
 #include "common/appcontext.h"
+#include "common/formwidgets.h"
 #include "common/messageseam.h"
 #include "mediafixture.h"
 #include "player/collectionmedia.h"
@@ -188,7 +189,11 @@ void TestPlayItem::init()
     QUiLoader loader;
     m_form = qobject_cast<QMainWindow *>(loader.load(&file));
     QVERIFY(m_form);
-    m_player = new PlayerController(*m_context, *m_store, m_form, m_scenario.get(), m_form);
+    QStringList missing;
+    const FormWidgets widgets = FormWidgets::resolve(m_form, &missing);
+    QCOMPARE(missing, QStringList());
+    m_player = new PlayerController(*m_context, *m_store, m_form, widgets.player, widgets.window.playerDock,
+                                    m_scenario.get(), m_form);
     m_model = new QStandardItemModel(m_form);
     m_form->resize(1200, 800);
     m_form->show();

@@ -464,6 +464,7 @@ void TestStartup::formLacksAnObject()
     QFile::remove(path);
     QVERIFY(writeFixtureFile(path, form));
     addCollection(QStringLiteral("a.db"), collection(QStringLiteral("A"), QStringLiteral("Азбука"), {}));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("the form lacks ") + named));
     QCOMPARE(start(), std::optional<int>(1));
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages.first().icon, QMessageBox::Critical);
