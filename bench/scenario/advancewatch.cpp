@@ -80,7 +80,7 @@ AdvanceWatch::~AdvanceWatch()
     disconnect(m_playerConnection);
     MainUi *ui = m_ui;
     ui->scenario()->setPresenter(
-        [ui](const QModelIndex &slot, QObject *source) { ui->playItem(slot, source); });
+        [ui](const QModelIndex &slot, QObject *source) { ui->presentSlot(slot, source); });
 }
 
 void AdvanceWatch::reset()
@@ -132,7 +132,7 @@ void AdvanceWatch::present(const QModelIndex &slot, QObject *source)
     m_lastPositionNs = -1;
     m_lastPosition = -1;
     m_skipPosition = true;
-    m_ui->playItem(slot, source);
+    m_ui->presentSlot(slot, source);
     // A still is on its page once the presenter returns.
     if (m_presented.at(at).shows == Shows::Still)
         m_presented.at(at).shownNs = now();

@@ -1,11 +1,13 @@
 #include "shell/mainui.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +48,13 @@
 #include "store/collectionstore.h"
 #include "store/itemroles.h"
 #include "store/settingskeys.h"
+
+namespace {
+
+const int playedSections[] = {Section::Video, Section::Audio, Section::Images, Section::Films,
+                              Section::Questions};
+
+} // namespace
 
 MainUi::MainUi(AppContext &context, CollectionStore &store, const MorphAnalyzer *analyser,
                QSettings *settings, QMainWindow *MainWindow)
@@ -446,8 +455,7 @@ void MainUi::setupPlayer(QMainWindow *MainWindow)
 {
     m_player = new PlayerController(m_context, m_store, MainWindow, m_form.player, m_form.window.playerDock,
                                     this, this);
-    for (int section :
-         {Section::Video, Section::Audio, Section::Images, Section::Films, Section::Questions}) {
+    for (int section : playedSections) {
         QListView *view = m_library->view(section);
         connect(view, &QListView::doubleClicked, this,
                 [this, view](const QModelIndex &index) { playItem(index, view); });
@@ -463,38 +471,31 @@ void MainUi::setupPlayer(QMainWindow *MainWindow)
     }
     m_arming = new ArmChooser(m_scenario, m_library, m_player, this);
     // The scenario list presents its slots, by double-click and by stepping, through playItem.
-    m_scenario->setPresenter([this](const QModelIndex &slot, QObject *source) { playItem(slot, source); });
+    m_scenario->setPresenter([this](const QModelIndex &slot, QObject *source) { presentSlot(slot, source); });
     connect(m_library->view(Section::Titles), &QListView::doubleClicked, this, &MainUi::viewTitle);
     connect(m_library->view(Section::Html), &QListView::doubleClicked, this, &MainUi::viewHTML);
 }
 
-void MainUi::playItem(const QModelIndex &index, QObject *source)
+void MainUi::playItem(const QModelIndex &index, QAbstractItemView *view, bool goesOn)
 {
-    if (!source)
-        source = sender();
-    if (!source)
-        return;
-    // The lists and buttons that present an item, by object name; any other source does nothing.
-    static const QHash<QString, int> librarySources{{QStringLiteral("VideolistView"), Section::Video},
-                                                    {QStringLiteral("AudiolistView"), Section::Audio},
-                                                    {QStringLiteral("ImgslistView"), Section::Images},
-                                                    {QStringLiteral("QuestionsListView"), Section::Questions},
-                                                    {QStringLiteral("FilmsListView"), Section::Films}};
-    static const QStringList scenarioSources{
-        QStringLiteral("ScnsView"), QStringLiteral("nextScnButton"), QStringLiteral("prevScnButton"),
-        QStringLiteral("nextScnButton_2"), QStringLiteral("prevScnButton_2")};
-    const QString name = source->objectName();
-    QAbstractItemView *view = nullptr;
-    if (librarySources.contains(name))
-        view = m_library->view(librarySources.value(name));
-    else if (scenarioSources.contains(name))
-        view = m_scenario->view();
-    if (!view)
+    // The lists that present their items in the player; titles, HTML materials, collections and
+    // series have handlers of their own, and any other view presents nothing.
+    const bool presents = view == m_scenario->view() ||
+                          std::any_of(std::begin(playedSections), std::end(playedSections),
+                                      [this, view](int section) { return m_library->view(section) == view; });
+    if (!view || !presents)
         return;
     const QModelIndex item = index.isValid() ? index : view->currentIndex();
     const QModelIndex shown = item.model() == view->model() ? item : QModelIndex();
     m_scenario->view()->setPlayingSlot(view == m_scenario->view() ? shown : QModelIndex());
-    m_player->playItem(shown, name == QLatin1String("ScnsView"));
+    m_player->playItem(shown, goesOn);
+}
+
+void MainUi::presentSlot(const QModelIndex &slot, QObject *source)
+{
+    // A slot presented from the list itself goes on by itself at its out point; one a button
+    // stepped back to waits for the teacher.
+    playItem(slot, m_scenario->view(), source == m_scenario->view());
 }
 
 void MainUi::viewTitle(const QModelIndex &index)

@@ -11,6 +11,7 @@
 
 class ArmChooser;
 class CollectionBrowser;
+class QAbstractItemView;
 class CollectionStore;
 class LibraryPane;
 class LibrarySearch;
@@ -120,7 +121,13 @@ public:
 
     // Player: presenting an item and the transport commands of the remote control. The behaviour
     // lives in PlayerController and the classes it owns.
-    void playItem(const QModelIndex &index = QModelIndex(), QObject *source = nullptr);
+    // Presents the item at index of view, or view's current item when index is invalid. goesOn: a
+    // slot of the scenario presented from its list, which the scenario moves on from at its out
+    // point when it plays by itself.
+    void playItem(const QModelIndex &index, QAbstractItemView *view, bool goesOn = false);
+    // What the scenario pane's stepping presents: a slot from the list itself (source is the
+    // list) or one a button stepped back to.
+    void presentSlot(const QModelIndex &slot, QObject *source);
     void viewTitle(const QModelIndex &index);
     void viewHTML(const QModelIndex &index);
     QString play();

@@ -185,10 +185,11 @@ void TestPlayerWindow::keysAndHandlers()
     ui->mutevolume();
     QVERIFY(!ui->player()->transport()->player()->isMuted());
 
-    // An unknown source presents nothing.
-    QObject stranger;
-    stranger.setObjectName(QStringLiteral("TitleListView"));
+    // A view that is none of the window's playing lists presents nothing.
+    QListView stranger;
+    stranger.setModel(ui->model(Section::Images));
     ui->playItem(ui->model(Section::Images)->index(0, 0), &stranger);
+    ui->playItem(ui->model(Section::Titles)->index(0, 0), ui->library()->view(Section::Titles));
     QCOMPARE(child<QStackedWidget>("playerStackedWidget")->currentIndex(), 0);
 
     // The remote clicks the full-screen button and then asks where the pane is.

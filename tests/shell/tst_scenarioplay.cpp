@@ -48,7 +48,7 @@ void TestScenarioPlay::init()
     // The window's own presenter, watched.
     m_window.pane()->setPresenter([this](const QModelIndex &slot, QObject *source) {
         m_presented << slot.row();
-        m_window.ui()->playItem(slot, source);
+        m_window.ui()->presentSlot(slot, source);
     });
 }
 
