@@ -108,8 +108,8 @@ const std::vector<FormEntry> &formTable()
         entry<&WindowForm::close>("closeAppAction", No),
         entry<&WindowForm::unusedActions, 0>("actionaddContent_6", No),
         entry<&WindowForm::unusedActions, 1>("action_18", No),
-        entry<&WindowForm::unusedWidgets, 0>("CCButton"),
-        entry<&WindowForm::unusedWidgets, 1>("scnsNameLabel"),
+        entry<&WindowForm::unusedButton>("CCButton", No),
+        entry<&WindowForm::unusedLabel>("scnsNameLabel"),
         entry<&WindowForm::rightRows, 0>("horizontalLayout_9"),
         entry<&WindowForm::rightRows, 1>("horizontalLayout_7"),
 

@@ -32,16 +32,17 @@ struct WindowForm
     QDockWidget *playerDock = nullptr;
     QDockWidget *scenarioDock = nullptr;
     QDockWidget *helpDock = nullptr;
-    QAction *theme[2] = {};          // the light-theme toggles of the menu and the tool bar
-    QAction *defaultDocs = nullptr;  // the panes back where they were
-    QAction *showMedia = nullptr;    // the library pane's toggle
-    QAction *showScenario = nullptr; // the scenario pane's toggle
-    QAction *showPlayer = nullptr;   // the player pane's toggle
-    QAction *support = nullptr;      // a mail to the support address
-    QAction *close = nullptr;        // the program's end
-    QAction *unusedActions[2] = {};  // hidden at start
-    QWidget *unusedWidgets[2] = {};  // hidden at start
-    QHBoxLayout *rightRows[2] = {};  // rows whose buttons keep to the right
+    QAction *theme[2] = {};                  // the light-theme toggles of the menu and the tool bar
+    QAction *defaultDocs = nullptr;          // the panes back where they were
+    QAction *showMedia = nullptr;            // the library pane's toggle
+    QAction *showScenario = nullptr;         // the scenario pane's toggle
+    QAction *showPlayer = nullptr;           // the player pane's toggle
+    QAction *support = nullptr;              // a mail to the support address
+    QAction *close = nullptr;                // the program's end
+    QAction *unusedActions[2] = {};          // hidden at start
+    QAbstractButton *unusedButton = nullptr; // hidden at start
+    QLabel *unusedLabel = nullptr;           // hidden at start
+    QHBoxLayout *rightRows[2] = {};          // rows whose buttons keep to the right
 };
 
 struct LibraryForm

@@ -85,8 +85,8 @@ void MainUi::setupUi(QMainWindow *MainWindow, const FormWidgets &form)
     window.helpDock->setVisible(false);
     for (QAction *action : window.unusedActions)
         action->setVisible(false);
-    for (QWidget *widget : window.unusedWidgets)
-        widget->hide();
+    window.unusedButton->hide();
+    window.unusedLabel->hide();
     form.player.times[0]->setVisible(false);
     for (QAbstractButton *button : form.player.showQuiz)
         button->setVisible(false);
