@@ -1,5 +1,7 @@
 #include "library/librarypane.h"
 
+#include <type_traits>
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QStackedWidget>
@@ -15,6 +17,8 @@
 namespace {
 
 constexpr int sectionButtonWidth = 46;
+// The form's section buttons come in the order of the sections.
+static_assert(std::extent_v<decltype(LibraryForm::sections)> == Section::Count, "a button for each section");
 
 // The theme gives the section buttons their look; each adds its kind's colour, which is the
 // kind's and not the theme's.

@@ -24,8 +24,7 @@ enum : int {
 struct SectionInfo
 {
     const char *title; // UTF-8 text of the section label
-    QLatin1String button;
-    int btnsRow; // row of the glyph-and-colour table its button uses
+    int btnsRow;       // row of the glyph-and-colour table its button uses
     QLatin1String view;
     QLatin1String model;
     bool search; // whether the search field is shown
@@ -34,24 +33,15 @@ struct SectionInfo
 inline const std::array<SectionInfo, Section::Count> &sectionTable()
 {
     static const std::array<SectionInfo, Section::Count> table{{
-        {"Видеофрагменты", QLatin1String("pbVideo"), 0, QLatin1String("VideolistView"),
-         QLatin1String("VideoModel"), true},
-        {"Звуковые фрагменты", QLatin1String("pbAudio"), 1, QLatin1String("AudiolistView"),
-         QLatin1String("AudioModel"), true},
-        {"Изображения", QLatin1String("pbImg"), 2, QLatin1String("ImgslistView"), QLatin1String("ImgsModel"),
-         true},
-        {"Фильмы", QLatin1String("pbFilms"), 5, QLatin1String("FilmsListView"), QLatin1String("FilmsModel"),
-         false},
-        {"Титры", QLatin1String("pbTitles"), 3, QLatin1String("TitleListView"), QLatin1String("TitleModel"),
-         true},
-        {"Вопросы", QLatin1String("pbQuest"), 4, QLatin1String("QuestionsListView"),
-         QLatin1String("QuestionsModel"), true},
-        {"HTML", QLatin1String("pbMediaHtml"), 6, QLatin1String("HtmlListView"), QLatin1String("HtmlModel"),
-         true},
-        {"Выпуски", QLatin1String("pbDBList"), 7, QLatin1String("DBListView"), QLatin1String("DBModel"),
-         true},
-        {"Серии", QLatin1String("pbSeries"), 9, QLatin1String("SeriesListView"), QLatin1String("SeriesModel"),
-         false},
+        {"Видеофрагменты", 0, QLatin1String("VideolistView"), QLatin1String("VideoModel"), true},
+        {"Звуковые фрагменты", 1, QLatin1String("AudiolistView"), QLatin1String("AudioModel"), true},
+        {"Изображения", 2, QLatin1String("ImgslistView"), QLatin1String("ImgsModel"), true},
+        {"Фильмы", 5, QLatin1String("FilmsListView"), QLatin1String("FilmsModel"), false},
+        {"Титры", 3, QLatin1String("TitleListView"), QLatin1String("TitleModel"), true},
+        {"Вопросы", 4, QLatin1String("QuestionsListView"), QLatin1String("QuestionsModel"), true},
+        {"HTML", 6, QLatin1String("HtmlListView"), QLatin1String("HtmlModel"), true},
+        {"Выпуски", 7, QLatin1String("DBListView"), QLatin1String("DBModel"), true},
+        {"Серии", 9, QLatin1String("SeriesListView"), QLatin1String("SeriesModel"), false},
     }};
     return table;
 }
