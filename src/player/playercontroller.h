@@ -72,7 +72,7 @@ private:
     void finishPresenting(Shown shown);
     // Puts the medium armed for index on the stage as the fragment; false when none is armed.
     bool swapArmed(const QModelIndex &index, const Fragment &fragment);
-    // Shows the picture armed for index on page 1; false when none is armed.
+    // Shows the picture armed for index on the picture page; false when none is armed.
     bool showArmedPicture(const QModelIndex &index);
     // The file of a collection's fragment or film; empty when it cannot be named.
     QString collectionFilm(const QModelIndex &index, int kind) const;

@@ -15,9 +15,9 @@ namespace presenting {
 class AnswersItemDelegate;
 }
 
-// Player page 3: a question in large bold type, a thin line and its answers in a fresh random
-// order, numbered. The show-answers and check toggles of the player's two control panels belong
-// to it; every question starts with both off.
+// The player's question page: a question in large bold type, a thin line and its answers in a
+// fresh random order, numbered. The show-answers and check toggles of the player's two control
+// panels belong to it; every question starts with both off.
 class QuizPage : public QWidget
 {
     Q_OBJECT
