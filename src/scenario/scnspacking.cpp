@@ -267,6 +267,7 @@ void ScnsPacking::copied(const ScnsPacker::CopyResult &result)
 void ScnsPacking::end()
 {
     m_job.reset();
+    m_windingUp = false;
     emit finished();
 }
 
@@ -279,7 +280,14 @@ void ScnsPacking::complete()
     const ScnsStream::WriteResult written = packer.writePacked();
     if (!written.ok()) {
         qCWarning(lcScenario, "%s: %s", qUtf8Printable(layout.packedFile), qUtf8Printable(written.message()));
-        refuse(QString::fromUtf8("Ошибка сохранения сценария! Попробуйте ещё раз."), "Внимание ошибка!");
+        if (!m_windingUp)
+            refuse(QString::fromUtf8("Ошибка сохранения сценария! Попробуйте ещё раз."), "Внимание ошибка!");
+        end();
+        return;
+    }
+    if (m_windingUp) {
+        qCInfo(lcScenario, "packed %s into %s", qUtf8Printable(m_job->scenario),
+               qUtf8Printable(layout.packageFolder));
         end();
         return;
     }

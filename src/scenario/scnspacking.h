@@ -42,6 +42,9 @@ public:
     // Starts packing; finished follows, at once when it was refused. Ignored while packing.
     void collectScn();
     bool busy() const { return m_job != nullptr || m_thread != nullptr; }
+    // The program quits once packing is over: the copies finish and the package is written, but
+    // nobody is asked anything more, so a program driven from elsewhere is not held by a box.
+    void windUp() { m_windingUp = true; }
 
     using CopyDone = std::function<void(const ScnsPacker::CopyResult &)>;
     // Starts copying one file with its progress window shown; done follows when the copy ends.
@@ -78,4 +81,5 @@ private:
     QThread *m_thread = nullptr;
     QPointer<FileCopyProgress> m_window;
     std::shared_ptr<std::atomic_bool> m_cancel;
+    bool m_windingUp = false;
 };

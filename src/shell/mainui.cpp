@@ -411,6 +411,9 @@ void MainUi::closeApp()
 
 void MainUi::exitApp()
 {
+    // Nobody may be at the screen to answer packing's last box.
+    if (m_packing->busy())
+        m_packing->windUp();
     quitWhenIdle();
 }
 

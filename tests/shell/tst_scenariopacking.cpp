@@ -412,10 +412,14 @@ void TestScenarioPacking::commandsDuringPacking_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("order");
+    QTest::addColumn<int>("boxes");
     QTest::newRow("a second click, ignored")
-        << QStringLiteral("pack") << QStringList{QStringLiteral("packed")};
-    QTest::newRow("the remote's exit, after packing")
-        << QStringLiteral("exit") << QStringList{QStringLiteral("packed"), QStringLiteral("quit")};
+        << QStringLiteral("pack") << QStringList{QStringLiteral("packed")} << 1;
+    // Nobody need be at the screen: the last box would hold the program open.
+    QTest::newRow("the remote's exit, after packing, asking nothing")
+        << QStringLiteral("exit") << QStringList{QStringLiteral("packed"), QStringLiteral("quit")} << 0;
+    QTest::newRow("the quit action, after packing's box")
+        << QStringLiteral("quit") << QStringList{QStringLiteral("packed"), QStringLiteral("quit")} << 1;
 }
 
 // The copies run while the window's loop goes on: a command that arrives meanwhile never runs
@@ -424,6 +428,7 @@ void TestScenarioPacking::commandsDuringPacking()
 {
     QFETCH(QString, command);
     QFETCH(QStringList, order);
+    QFETCH(int, boxes);
     QTemporaryDir dir;
     openLesson(dir.filePath(QStringLiteral("d.scns")));
     answerWith(QMessageBox::No);
@@ -437,18 +442,22 @@ void TestScenarioPacking::commandsDuringPacking()
             return;
         if (command == QLatin1String("pack"))
             QMetaObject::invokeMethod(ui, &MainUi::collectScn, Qt::QueuedConnection);
-        else
+        else if (command == QLatin1String("exit"))
             QMetaObject::invokeMethod(ui, &MainUi::exitApp, Qt::QueuedConnection);
+        else
+            QMetaObject::invokeMethod(ui, &MainUi::closeApp, Qt::QueuedConnection);
     });
     ui->collectScn();
     QTRY_VERIFY_WITH_TIMEOUT(seen.contains(QStringLiteral("packed")), 60000);
     QTRY_COMPARE(seen, order);
     disconnect(packing(), &ScnsPacking::finished, this, nullptr);
     disconnect(m_window.ui(), &MainUi::quitRequested, this, nullptr);
-    // One copy of the film and one of the picture, and the one box that says packing is done.
+    // One copy of the film and one of the picture, and the box that says packing is done unless
+    // the program is leaving at the remote's word.
     QCOMPARE(windows, 2);
-    QCOMPARE(m_window.messages.size(), 1);
-    QVERIFY(m_window.messages.first().text.startsWith(QString::fromUtf8("Сценарий успешно упакован")));
+    QCOMPARE(m_window.messages.size(), boxes);
+    if (boxes)
+        QVERIFY(m_window.messages.first().text.startsWith(QString::fromUtf8("Сценарий успешно упакован")));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("d/d.scns"))).isFile());
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("d/Data/one.mp4"))).isFile());
 }
