@@ -274,7 +274,7 @@ void SlotArm::drop()
         // A medium that failed is let go at once; it would fail again.
         if (m_state == State::Failed)
             m_deck->unload();
-        else
+        else if (m_deck->hasMedium())
             m_deck->player()->pause();
         m_spare = m_deck;
         m_deck = nullptr;
