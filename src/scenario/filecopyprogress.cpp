@@ -51,9 +51,7 @@ QString FileCopyProgress::destinationText() const
 
 void FileCopyProgress::closeEvent(QCloseEvent *event)
 {
-    if (!done) {
-        m_cancelled = true;
+    if (!done)
         emit cancelled();
-    }
     event->accept();
 }

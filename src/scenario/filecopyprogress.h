@@ -20,8 +20,6 @@ public:
     QString destinationText() const;
 
     bool done = false;
-    // The window was closed before the copy was done, whenever that was.
-    bool wasCancelled() const { return m_cancelled; }
 
 signals:
     // The teacher closed the window before the copy was done.
@@ -38,5 +36,4 @@ private:
     QLabel *m_sourceLabel = nullptr;
     QLabel *m_destinationLabel = nullptr;
     QProgressBar *m_bar = nullptr;
-    bool m_cancelled = false;
 };

@@ -152,11 +152,7 @@ void ScenarioRecovery::removeCopy()
     if (m_finished || !m_onDisk)
         return;
     m_onDisk = false;
-    m_disk.start([this, path = m_copyPath] {
-        QFile::remove(path);
-        QMetaObject::invokeMethod(
-            this, [this] { emit copyRemoved(); }, Qt::QueuedConnection);
-    });
+    m_disk.start([path = m_copyPath] { QFile::remove(path); });
 }
 
 void ScenarioRecovery::reportFailure(const QString &what)

@@ -61,9 +61,8 @@ public:
     void waitForDisk();
 
 signals:
-    // The copy on disk now holds what was captured, or is gone.
+    // The copy on disk now holds what was captured.
     void copyWritten();
-    void copyRemoved();
 
 private:
     void modifiedChanged(bool modified);
