@@ -62,6 +62,12 @@ void MediaDeck::releaseStream()
     m_stream.reset();
 }
 
+void MediaDeck::pause()
+{
+    if (hasMedium())
+        m_player->pause();
+}
+
 void MediaDeck::unload()
 {
     // Cleared first, so that the stopping stream leaves no copy of its last frame behind.

@@ -39,6 +39,9 @@ public:
     void setStream(std::unique_ptr<QIODevice> stream, const QString &name);
     // Sets empty content and lets go of what the medium held.
     void unload();
+    // Pauses the medium; a deck with nothing loaded is left alone, since the back-end cannot
+    // pause an empty pipeline and says so.
+    void pause();
 
 private:
     void releaseStream();

@@ -274,8 +274,8 @@ void SlotArm::drop()
         // A medium that failed is let go at once; it would fail again.
         if (m_state == State::Failed)
             m_deck->unload();
-        else if (m_deck->hasMedium())
-            m_deck->player()->pause();
+        else
+            m_deck->pause();
         m_spare = m_deck;
         m_deck = nullptr;
     }

@@ -151,10 +151,8 @@ MediaDeck *Transport::swapIn(MediaDeck *armed, const Fragment &fragment)
 {
     MediaDeck *old = m_deck;
     detach(old);
-    // Paused, not stopped: the swap must not wait for the old pipeline to wind down. A deck with
-    // nothing loaded is left alone: the back-end cannot pause an empty pipeline and says so.
-    if (old->hasMedium())
-        old->player()->pause();
+    // Paused, not stopped: the swap must not wait for the old pipeline to wind down.
+    old->pause();
     old->surface()->gate().end();
     armed->setParent(this);
     attach(armed);

@@ -406,6 +406,9 @@ void TestArming::nextShowsTheFirstFrameAtOnce()
     disconnect(cut);
     QCOMPARE(ui()->scenario()->view()->currentIndex().row(), 1);
     QCOMPARE(atCut, arming ? first : -1);
+    // The fragment that left the stage is silent: only the stage's medium plays.
+    for (MediaDeck *deck : arm()->findChildren<MediaDeck *>())
+        QVERIFY(deck->player()->state() != QMediaPlayer::PlayingState);
 
     // Then it plays from there, within its fragment.
     QTRY_VERIFY_WITH_TIMEOUT(m_painted.size() > paintedBefore + 5, 15000);
