@@ -16,9 +16,11 @@ set(rank_remote 0)
 set(rank_common 1)
 set(rank_library 2)
 set(rank_quiz 2)
+set(rank_scenario/media 2)
 set(rank_player 3)
-set(rank_scenario 3)
-set(rank_shell 4)
+set(rank_scenario/list 3)
+set(rank_scenario/disk 4)
+set(rank_shell 5)
 
 # The lowest rank that may link each Qt module: no widgets below the window's parts, the media
 # back-end only for the panes that play, the form loader only for the window itself.
@@ -28,7 +30,7 @@ set(qt_Network 0)
 set(qt_Widgets 1)
 set(qt_Multimedia 3)
 set(qt_MultimediaWidgets 3)
-set(qt_UiTools 4)
+set(qt_UiTools 5)
 
 if(NOT SRC OR NOT IS_DIRECTORY "${SRC}" OR NOT LINKS OR NOT EXISTS "${LINKS}")
   message(FATAL_ERROR "usage: cmake -DSRC=<src dir> -DLINKS=<file> -P checklayers.cmake")

@@ -13,17 +13,18 @@ const char *const cleanFiles[][2] = {
     {"store/item.h", "#pragma once\n"},
     {"common/context.h", "#pragma once\n#include \"store/item.h\"\n"},
     {"scenario/file/stream.h", "#pragma once\n"},
-    {"scenario/pane.h", "#pragma once\n#include <QObject>\n"},
-    {"scenario/pane.cpp",
+    {"scenario/list/pane.h", "#pragma once\n#include <QObject>\n"},
+    {"scenario/list/pane.cpp",
      "#include \"pane.h\"\n#include \"common/context.h\"\n#include \"scenario/file/stream.h\"\n"},
-    {"shell/main.cpp", "#include \"scenario/pane.h\"\n#include \"ui_form.h\"\n"},
+    {"shell/main.cpp", "#include \"scenario/list/pane.h\"\n#include \"ui_form.h\"\n"},
 };
-const char *const cleanLinks = "store loventa_store loventa_options Qt5::Core Qt5::Gui\n"
-                               "common loventa_common loventa_options loventa_store Qt5::Widgets\n"
-                               "scenario/file loventa_scnsfile Qt5::Core\n"
-                               "scenario loventa_scenario loventa_common loventa_scnsfile Qt5::Multimedia\n"
-                               "shell loventa_shell loventa_scenario Qt5::UiTools\n"
-                               "shell loventa loventa_shell\n";
+const char *const cleanLinks =
+    "store loventa_store loventa_options Qt5::Core Qt5::Gui\n"
+    "common loventa_common loventa_options loventa_store Qt5::Widgets\n"
+    "scenario/file loventa_scnsfile Qt5::Core\n"
+    "scenario/list loventa_scenariolist loventa_common loventa_scnsfile Qt5::Multimedia\n"
+    "shell loventa_shell loventa_scenariolist Qt5::UiTools\n"
+    "shell loventa loventa_shell\n";
 
 } // namespace
 
@@ -57,11 +58,11 @@ void TestCheckLayers::check_data()
         << "store/row.cpp" << QByteArray("#include \"../common/context.h\"\n") << QByteArray()
         << QByteArray("may not include common");
     QTest::newRow("include of a folder of the same rank")
-        << "scenario/other.cpp" << QByteArray("#include \"player/view.h\"\n") << QByteArray()
-        << QByteArray("(scenario, rank 3, may not include player, rank 3)");
-    QTest::newRow("nested folder including its parent")
-        << "scenario/file/record.cpp" << QByteArray("#include \"scenario/pane.h\"\n") << QByteArray()
-        << QByteArray("(scenario/file, rank 0, may not include scenario, rank 3)");
+        << "scenario/list/other.cpp" << QByteArray("#include \"player/view.h\"\n") << QByteArray()
+        << QByteArray("(scenario/list, rank 3, may not include player, rank 3)");
+    QTest::newRow("nested folder including a sibling above it")
+        << "scenario/file/record.cpp" << QByteArray("#include \"scenario/list/pane.h\"\n") << QByteArray()
+        << QByteArray("(scenario/file, rank 0, may not include scenario/list, rank 3)");
     QTest::newRow("folder below a folder, included from below")
         << "store/deep/er/row.cpp" << QByteArray("#include \"common/context.h\"\n") << QByteArray()
         << QByteArray("store/deep/er/row.cpp");
@@ -78,14 +79,14 @@ void TestCheckLayers::check_data()
         << QString() << QByteArray() << QByteArray("store loventa_thumbs Qt5::Core Qt5::Widgets\n")
         << QByteArray("loventa_thumbs (store, rank 0) may not link Qt5::Widgets (rank 1 and up)");
     QTest::newRow("form loader below the window")
-        << QString() << QByteArray() << QByteArray("scenario loventa_more Qt5::UiTools\n")
+        << QString() << QByteArray() << QByteArray("scenario/list loventa_more Qt5::UiTools\n")
         << QByteArray("may not link Qt5::UiTools");
     QTest::newRow("Qt module without a rank")
         << QString() << QByteArray() << QByteArray("store loventa_sql Qt5::Sql\n")
         << QByteArray("loventa_sql (store) links Qt5::Sql, a Qt module no rank has been given");
     QTest::newRow("upward target")
         << QString() << QByteArray() << QByteArray("common loventa_helpers loventa_shell\n")
-        << QByteArray("loventa_helpers (common, rank 1) may not link loventa_shell (shell, rank 4)");
+        << QByteArray("loventa_helpers (common, rank 1) may not link loventa_shell (shell, rank 5)");
 }
 
 void TestCheckLayers::check()

@@ -26,7 +26,7 @@
 #include "library/mediaitemdelegate.h"
 #include "library/prjmediaitemdelegate.h"
 #include "library/textmediaitemdelegate.h"
-#include "scenario/scnsitemdelegate.h"
+#include "scenario/list/scnsitemdelegate.h"
 #include "store/itemroles.h"
 #include "store/libraryitem.h"
 

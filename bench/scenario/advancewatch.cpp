@@ -7,7 +7,7 @@
 #include "player/transport.h"
 #include "player/videoframeitem.h"
 #include "player/videoframesurface.h"
-#include "scenario/scnspane.h"
+#include "scenario/list/scnspane.h"
 #include "shell/mainui.h"
 #include "store/itemroles.h"
 #include "store/timetext.h"

@@ -11,15 +11,15 @@
 #include <QStandardItem>
 #include <QTemporaryDir>
 
+#include "scenario/disk/scenariorecovery.h"
+#include "scenario/disk/slotrecordcache.h"
+#include "scenario/disk/slotrecords.h"
 #include "scenario/file/recoveryfile.h"
 #include "scenario/file/scnsstream.h"
-#include "scenario/scenariodocument.h"
-#include "scenario/scenariorecovery.h"
-#include "scenario/scnseditor.h"
-#include "scenario/scnsmodelclass.h"
-#include "scenario/slotbuilder.h"
-#include "scenario/slotrecordcache.h"
-#include "scenario/slotrecords.h"
+#include "scenario/list/scenariodocument.h"
+#include "scenario/list/scnseditor.h"
+#include "scenario/list/scnsmodelclass.h"
+#include "scenario/media/slotbuilder.h"
 #include "store/itemroles.h"
 
 namespace {

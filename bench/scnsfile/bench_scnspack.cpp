@@ -22,8 +22,8 @@
 #include <QTimer>
 
 #include "common/messageseam.h"
+#include "scenario/disk/scnspacking.h"
 #include "scenario/file/scnsstream.h"
-#include "scenario/scnspacking.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "player/playercontroller.h"
 #include "player/slotarm.h"
 #include "player/transport.h"
-#include "scenario/nextslotpreview.h"
-#include "scenario/qscnslistviewclass.h"
-#include "scenario/scnsmodelclass.h"
-#include "scenario/scnspane.h"
+#include "scenario/list/nextslotpreview.h"
+#include "scenario/list/qscnslistviewclass.h"
+#include "scenario/list/scnsmodelclass.h"
+#include "scenario/list/scnspane.h"
 
 ArmChooser::ArmChooser(ScnsPane *scenario, LibraryPane *library, PlayerController *player, QObject *parent)
     : QObject(parent)

@@ -18,7 +18,7 @@
 #include "common/screenprovider.h"
 #include "library/collectionbrowser.h"
 #include "remote/udpserver.h"
-#include "scenario/scenariorecovery.h"
+#include "scenario/disk/scenariorecovery.h"
 #include "shell/mainui.h"
 #include "shell/remotecommands.h"
 #include "shell/shelllog.h"

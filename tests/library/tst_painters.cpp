@@ -14,7 +14,7 @@
 #include "library/prjmediaitemdelegate.h"
 #include "library/qmedialistview.h"
 #include "library/textmediaitemdelegate.h"
-#include "scenario/scnsitemdelegate.h"
+#include "scenario/list/scnsitemdelegate.h"
 #include "store/itemroles.h"
 #include "store/kinds.h"
 #include "testmain.h"

@@ -2,7 +2,7 @@
 
 #include "common/chekhtml.h"
 #include "common/paintrules.h"
-#include "scenario/scnscaption.h"
+#include "scenario/list/scnscaption.h"
 #include "testmain.h"
 
 class TestPaintRules : public QObject

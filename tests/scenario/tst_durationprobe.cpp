@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "mediafixture.h"
-#include "scenario/durationprobe.h"
+#include "scenario/media/durationprobe.h"
 #include "testmain.h"
 
 // A loaded machine may take the back-end past the window's few seconds; these tests want lengths.

@@ -7,8 +7,8 @@
 
 #include "collectionfixture.h"
 #include "mediafixture.h"
-#include "scenario/durationprobe.h"
-#include "scenario/mediaheader.h"
+#include "scenario/media/durationprobe.h"
+#include "scenario/media/mediaheader.h"
 #include "store/timetext.h"
 #include "testmain.h"
 

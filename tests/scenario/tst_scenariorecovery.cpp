@@ -6,14 +6,14 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include "scenario/disk/scenariorecovery.h"
+#include "scenario/disk/slotrecordcache.h"
 #include "scenario/file/recoveryfile.h"
 #include "scenario/file/scnsstream.h"
-#include "scenario/scenariodocument.h"
-#include "scenario/scenariorecovery.h"
-#include "scenario/scnseditor.h"
-#include "scenario/scnsmodelclass.h"
-#include "scenario/slotbuilder.h"
-#include "scenario/slotrecordcache.h"
+#include "scenario/list/scenariodocument.h"
+#include "scenario/list/scnseditor.h"
+#include "scenario/list/scnsmodelclass.h"
+#include "scenario/media/slotbuilder.h"
 #include "testmain.h"
 
 // The recovery copy at the end of a run: what stays for the next start, and that nothing

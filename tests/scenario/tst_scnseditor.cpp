@@ -11,10 +11,10 @@
 #include <QtTest>
 
 #include "mediafixture.h"
-#include "scenario/durationprobe.h"
-#include "scenario/scnseditor.h"
-#include "scenario/scnsmodelclass.h"
-#include "scenario/slotbuilder.h"
+#include "scenario/list/scnseditor.h"
+#include "scenario/list/scnsmodelclass.h"
+#include "scenario/media/durationprobe.h"
+#include "scenario/media/slotbuilder.h"
 #include "store/itemroles.h"
 #include "testmain.h"
 

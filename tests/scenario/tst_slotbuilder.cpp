@@ -9,8 +9,8 @@
 #include <QtTest>
 
 #include "collectionfixture.h"
-#include "scenario/scnsrules.h"
-#include "scenario/slotbuilder.h"
+#include "scenario/list/scnsrules.h"
+#include "scenario/media/slotbuilder.h"
 #include "store/itemroles.h"
 #include "testmain.h"
 

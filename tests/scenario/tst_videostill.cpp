@@ -4,8 +4,8 @@
 
 #include "collectionfixture.h"
 #include "mediafixture.h"
-#include "scenario/slotthumbnails.h"
-#include "scenario/videostill.h"
+#include "scenario/media/slotthumbnails.h"
+#include "scenario/media/videostill.h"
 #include "store/itemroles.h"
 #include "testmain.h"
 

@@ -1,0 +1,3 @@
+#include "scenario/media/scenariolog.h"
+
+Q_LOGGING_CATEGORY(lcScenario, "loventa.scenario")

@@ -1,3 +1,0 @@
-#include "scenario/scenariolog.h"
-
-Q_LOGGING_CATEGORY(lcScenario, "loventa.scenario")
