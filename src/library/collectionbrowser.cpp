@@ -182,7 +182,11 @@ void CollectionBrowser::registerCollections()
     m_settings->remove(SettingsKey::prpathGroup);
     m_settings->sync();
     for (auto it = m_context.ProdDict.cbegin(); it != m_context.ProdDict.cend(); ++it) {
-        m_settings->setValue(SettingsKey::prpathGroup + QLatin1Char('/') + it.key(), it.value().second);
+        // A collection without a UIN cannot be told apart from another one under a key; it is
+        // listed while it lies where the program looks, and registered never.
+        if (it.key().isEmpty())
+            continue;
+        m_settings->setValue(prpathKey(it.key()), it.value().second);
         m_settings->sync();
     }
 }

@@ -10,6 +10,23 @@ void setAppIdentity()
     QCoreApplication::setOrganizationDomain(QStringLiteral("Tarvinel"));
 }
 
+QString prpathKey(const QString &uin)
+{
+    QString escaped;
+    escaped.reserve(uin.size());
+    for (const QChar c : uin) {
+        if (c == QLatin1Char('%'))
+            escaped += QLatin1String("%25");
+        else if (c == QLatin1Char('/'))
+            escaped += QLatin1String("%2F");
+        else if (c == QLatin1Char('\\'))
+            escaped += QLatin1String("%5C");
+        else
+            escaped += c;
+    }
+    return SettingsKey::prpathGroup + QLatin1Char('/') + escaped;
+}
+
 namespace {
 
 QStringList databasesIn(const QString &folder)
@@ -28,7 +45,7 @@ QStringList getDbPaths(QSettings &settings, const QString &appDir, const QString
 {
     QStringList paths;
     settings.beginGroup(SettingsKey::prpathGroup);
-    const QStringList keys = settings.childKeys();
+    const QStringList keys = settings.allKeys();
     for (const QString &key : keys)
         paths << settings.value(key).toString();
     settings.endGroup();

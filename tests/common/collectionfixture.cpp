@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <sqlite3.h>
+
 #include "mediafixture.h"
 #include "store/collectionwriter.h"
 #include "store/newdb_orm.h"
@@ -47,6 +49,44 @@ QString writeCollection(const QString &path, const FixtureCollection &c)
             return QStringLiteral("cannot copy the film fixture");
     }
     return QString();
+}
+
+bool runSql(const QString &path, const QByteArray &sql)
+{
+    sqlite3 *db = nullptr;
+    const bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE,
+                                    nullptr) == SQLITE_OK &&
+                    sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+bool dropColumn(const QString &path, const QByteArray &table, const QByteArray &column)
+{
+    sqlite3 *db = nullptr;
+    QByteArrayList kept;
+    bool found = false;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt *info = nullptr;
+        const QByteArray pragma = "PRAGMA table_info(" + table + ")";
+        if (sqlite3_prepare_v2(db, pragma.constData(), -1, &info, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(info) == SQLITE_ROW) {
+                const QByteArray name(reinterpret_cast<const char *>(sqlite3_column_text(info, 1)));
+                if (name == column)
+                    found = true;
+                else
+                    kept << name;
+            }
+        }
+        sqlite3_finalize(info);
+    }
+    sqlite3_close(db);
+    if (!found || kept.isEmpty())
+        return false;
+    const QByteArray rebuild = "CREATE TABLE kept AS SELECT " + kept.join(", ") + " FROM " + table +
+                               "; DROP TABLE " + table + "; ALTER TABLE kept RENAME TO " + table + ";";
+    return runSql(path, rebuild);
 }
 
 FixtureCollection natureCollection()

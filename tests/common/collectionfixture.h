@@ -31,6 +31,14 @@ QString writeCollection(const QString &path, const FixtureCollection &collection
 // picture "Берёза", a title and two questions, the second kept out of the library.
 FixtureCollection natureCollection();
 
+// Runs sql on the collection file at path, for fixtures the store's writer must not be able to
+// make (a NULL key, a column left out); false when it fails.
+bool runSql(const QString &path, const QByteArray &sql);
+
+// Rebuilds table of the file at path without column, its rows otherwise as they were (a key
+// column cannot be dropped in place); false when that fails or the table has no such column.
+bool dropColumn(const QString &path, const QByteArray &table, const QByteArray &column);
+
 // Writes bytes to path, making the folders above it; false when that fails.
 bool writeFixtureFile(const QString &path, const QByteArray &bytes);
 
