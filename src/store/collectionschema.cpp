@@ -96,7 +96,7 @@ template <> const Table<QuizRow> &table<QuizRow>()
 template <> const Table<AudioMedia> &table<AudioMedia>()
 {
     using R = AudioMedia;
-    static const Table<R> t{"audio", {{"Sound", &R::Sound}, {"Cover", &R::Cover}}};
+    static const Table<R> t{"audio", {{"Sound", &R::Sound, Required}, {"Cover", &R::Cover}}};
     return t;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -16,6 +17,10 @@
 //
 // A column's SQL type follows its field: QString is TEXT, QByteArray BLOB, optional<qint64>
 // INTEGER. Columns are read by position in the order listed, skipping those marked NotRead.
+//
+// Publishers' files are not all alike: a column a file lacks reads as NULL, as if every row held
+// NULL there, so one unused column missing hides nothing. Only a required column (the key, a
+// column the format declares NOT NULL, or one marked Required) fails the read, by its name.
 namespace CollectionSchema {
 
 enum ColumnFlag : unsigned {
@@ -24,6 +29,8 @@ enum ColumnFlag : unsigned {
     // Made and written, never read with the row: the program has no use for films.KeyWords, so
     // a file without it must still list its films; audio.Sound is read only to play a fragment.
     NotRead = 4,
+    // Not declared NOT NULL, yet the read is pointless without it: the sound of a fragment to play.
+    Required = 8,
 };
 
 template <typename Row>
@@ -57,11 +64,23 @@ template <> const Table<AudioMedia> &table<AudioMedia>();
 // Drops the seven tables and creates them anew, in one transaction.
 QByteArray createSql();
 
+// The names of the columns a table of a file has, in lower case: SQLite matches names without
+// regard to ASCII case, so a file's "DTime" is our "Dtime".
+using ColumnNames = QSet<QByteArray>;
+
+template <typename Row> bool isRequired(const Column<Row> &c)
+{
+    return c.flags & (PrimaryKey | NotNull | Required);
+}
+
 enum class Select { All, First, ByUin };
 // "SELECT <read columns> FROM <table>", with "LIMIT 1" for First and "WHERE Uin = ?1 LIMIT 1"
-// for ByUin. Identifiers are left unquoted: SQLite reads an unknown double-quoted name as a
-// string, where an unquoted one fails the prepare with its name.
-template <typename Row> QByteArray selectSql(Select select);
+// for ByUin, for a table that has the columns present: a read column it lacks is selected as
+// NULL, so the row keeps its shape. When it lacks a required one, the result is empty and
+// *missing names that column. Identifiers are left unquoted: SQLite reads an unknown
+// double-quoted name as a string, where an unquoted one fails the prepare with its name.
+template <typename Row>
+QByteArray selectSql(Select select, const ColumnNames &present, QByteArray *missing = nullptr);
 // "INSERT INTO <table> (<every column>) VALUES (?1, ...)".
 template <typename Row> QByteArray insertSql();
 
@@ -95,12 +114,28 @@ inline void bind(SqliteStatement &s, int pos, const std::optional<qint64> &value
 }
 } // namespace detail
 
-template <typename Row> QByteArray selectSql(Select select)
+template <typename Row> QByteArray selectSql(Select select, const ColumnNames &present, QByteArray *missing)
 {
     std::vector<const char *> names;
-    for (const Column<Row> &c : table<Row>().columns)
-        if (!(c.flags & NotRead))
+    for (const Column<Row> &c : table<Row>().columns) {
+        if (c.flags & NotRead)
+            continue;
+        if (present.contains(QByteArray(c.name).toLower())) {
             names.push_back(c.name);
+        } else if (isRequired(c)) {
+            if (missing)
+                *missing = c.name;
+            return QByteArray();
+        } else {
+            names.push_back("NULL");
+        }
+    }
+    // Looking a row up by its key needs the key, read or not.
+    if (select == Select::ByUin && !present.contains("uin")) {
+        if (missing)
+            *missing = "Uin";
+        return QByteArray();
+    }
     return detail::selectSql(table<Row>().name, names, select);
 }
 

@@ -34,19 +34,29 @@ enum NewDB_ORM::Query : int {
 
 namespace {
 
-const QByteArray &sqlOf(NewDB_ORM::Query query)
+struct QueryShape
 {
-    static const QByteArray sql[] = {
-        selectSql<ProductRow>(Select::First), selectSql<FilmRow>(Select::All),
-        selectSql<VideoRow>(Select::All),     selectSql<AudioRow>(Select::All),
-        selectSql<ImageRow>(Select::All),     selectSql<TextRow>(Select::All),
-        selectSql<QuizRow>(Select::All),      selectSql<VideoRow>(Select::ByUin),
-        selectSql<AudioRow>(Select::ByUin),   selectSql<ImageRow>(Select::ByUin),
-        selectSql<QuizRow>(Select::ByUin),    selectSql<AudioMedia>(Select::ByUin),
-        selectSql<TextRow>(Select::ByUin),
+    const char *table;
+    Select select;
+    QByteArray (*sql)(Select, const ColumnNames &, QByteArray *);
+};
+
+template <typename Row> QueryShape shape(Select select)
+{
+    return {table<Row>().name, select, &selectSql<Row>};
+}
+
+QueryShape shapeOf(NewDB_ORM::Query query)
+{
+    static const QueryShape shapes[] = {
+        shape<ProductRow>(Select::First), shape<FilmRow>(Select::All),    shape<VideoRow>(Select::All),
+        shape<AudioRow>(Select::All),     shape<ImageRow>(Select::All),   shape<TextRow>(Select::All),
+        shape<QuizRow>(Select::All),      shape<VideoRow>(Select::ByUin), shape<AudioRow>(Select::ByUin),
+        shape<ImageRow>(Select::ByUin),   shape<QuizRow>(Select::ByUin),  shape<AudioMedia>(Select::ByUin),
+        shape<TextRow>(Select::ByUin),
     };
-    static_assert(sizeof(sql) / sizeof(sql[0]) == NewDB_ORM::QueryCount);
-    return sql[query];
+    static_assert(sizeof(shapes) / sizeof(shapes[0]) == NewDB_ORM::QueryCount);
+    return shapes[query];
 }
 
 // Nothing the file holds may run with the program's rights: no view or trigger, no function
@@ -123,6 +133,7 @@ void NewDB_ORM::close()
         delete s;
         s = nullptr;
     }
+    m_columns.clear();
     if (m_db)
         sqlite3_close(m_db);
     m_db = nullptr;
@@ -181,8 +192,22 @@ StoreResult<SqliteStatement *> NewDB_ORM::statement(Query query)
         return result;
     SqliteStatement *&s = m_statements[query];
     if (!s) {
+        const QueryShape shape = shapeOf(query);
+        const StoreResult<ColumnNames> columns = columnsOf(shape.table);
+        result.status = columns.status;
+        if (!result.ok())
+            return result;
+        QByteArray missing;
+        const QByteArray sql = shape.sql(shape.select, columns.value, &missing);
+        if (sql.isEmpty()) {
+            result.status =
+                StoreStatus::failure(StoreError::MissingColumn,
+                                     m_path + QStringLiteral(": the table ") + QLatin1String(shape.table) +
+                                         QStringLiteral(" has no column ") + QLatin1String(missing));
+            return result;
+        }
         auto fresh = std::make_unique<SqliteStatement>();
-        result.status = fresh->prepare(m_db, sqlOf(query).constData(), m_path);
+        result.status = fresh->prepare(m_db, sql.constData(), m_path);
         if (!result.ok())
             return result;
         s = fresh.release();
@@ -190,6 +215,41 @@ StoreResult<SqliteStatement *> NewDB_ORM::statement(Query query)
         s->reset();
     }
     result.value = s;
+    return result;
+}
+
+StoreResult<ColumnNames> NewDB_ORM::columnsOf(const char *table)
+{
+    StoreResult<ColumnNames> result;
+    const auto known = m_columns.constFind(table);
+    if (known != m_columns.constEnd()) {
+        result.value = *known;
+        return result;
+    }
+    // The table's name is one of ours, never the file's.
+    SqliteStatement pragma;
+    const QByteArray sql = QByteArray("PRAGMA table_info(") + table + ')';
+    result.status = pragma.prepare(m_db, sql.constData(), m_path);
+    if (!result.ok())
+        return result;
+    for (;;) {
+        const SqliteStatement::Step step = pragma.step();
+        if (step == SqliteStatement::Step::Row) {
+            result.value.insert(pragma.text(1).toUtf8().toLower());
+            continue;
+        }
+        if (step == SqliteStatement::Step::Error)
+            result.status = pragma.lastError();
+        break;
+    }
+    if (result.ok() && result.value.isEmpty())
+        result.status = StoreStatus::failure(
+            StoreError::MissingTable, m_path + QStringLiteral(": no such table: ") + QLatin1String(table));
+    if (!result.ok()) {
+        result.value.clear();
+        return result;
+    }
+    m_columns.insert(table, result.value);
     return result;
 }
 

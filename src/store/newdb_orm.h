@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -24,6 +27,10 @@ class SqliteStatement;
 // reinstalled). Every query first compares the file with the one the connection opened: a file
 // that is gone fails the read with FileMissing, a replaced or truncated one is opened anew and
 // read as it is now. Either is told once through the diagnostic sink, one line naming the file.
+//
+// Each table's columns are asked once per connection: a column the file lacks reads as NULL,
+// and only a required one it lacks (a key, a NOT NULL column, the sound to play) fails the read
+// with MissingColumn, naming the table and the column.
 //
 // Failures come back as a StoreStatus with a reason and one line naming the file; a damaged,
 // hostile or incomplete database never crashes a reader.
@@ -88,6 +95,8 @@ private:
     void close();
     void notice(const QString &line) const;
     StoreResult<SqliteStatement *> statement(Query query);
+    // The lower-case names of the columns the table has; MissingTable when it has none.
+    StoreResult<QSet<QByteArray>> columnsOf(const char *table);
     template <typename Row> StoreResult<QVector<Row>> listRows(Query query);
     template <typename Row> StoreResult<Row> rowByUin(Query query, const QString &uin);
 
@@ -95,5 +104,6 @@ private:
     sqlite3 *m_db = nullptr;
     FileStamp m_opened; // the file the connection reads; exists is false while none was seen
     Diagnostic m_diagnostic;
-    QVector<SqliteStatement *> m_statements; // indexed by Query, made on first use
+    QVector<SqliteStatement *> m_statements;       // indexed by Query, made on first use
+    QHash<QByteArray, QSet<QByteArray>> m_columns; // by table, asked on first use
 };

@@ -9,6 +9,7 @@
 
 #include "collectionfixture.h"
 #include "store/collectionkey.h"
+#include "store/collectionschema.h"
 #include "store/collectionstore.h"
 #include "store/collectionwriter.h"
 #include "store/itemroles.h"
@@ -48,6 +49,105 @@ FixtureCollection oneProduct(const QString &uin)
     return c;
 }
 
+// One row in each table, no column of it NULL, every Uin "x1".
+FixtureCollection everyColumnFilled()
+{
+    const QByteArray cover = picture(4, 4);
+    FixtureCollection c;
+    c.product = {QStringLiteral("x1"),
+                 QStringLiteral("Имя"),
+                 QStringLiteral("Серия"),
+                 QStringLiteral("#111111"),
+                 QStringLiteral("#222222"),
+                 cover,
+                 QStringLiteral("<p>О пособии</p>")};
+    c.films = {{QStringLiteral("x1"), QStringLiteral("Фильм"), QStringLiteral("о"), QStringLiteral("(c)"),
+                QStringLiteral("ti"), cover, QStringLiteral("0:00:02"), QStringLiteral("слова"),
+                QStringLiteral("cc")}};
+    c.videos = {{QStringLiteral("x1"), QStringLiteral("x1"), QStringLiteral("Фрагмент"),
+                 QStringLiteral("0:00:00"), QStringLiteral("0:00:01"), QStringLiteral("0:00:01"), cover,
+                 QStringLiteral("cc")}};
+    c.audios = {{QStringLiteral("x1"), QStringLiteral("Звук"), QStringLiteral("0:00:00"),
+                 QStringLiteral("0:00:01"), QStringLiteral("0:00:01"), cover, QByteArray("ID3"),
+                 QStringLiteral("cc")}};
+    c.images = {{QStringLiteral("x1"), QStringLiteral("Картина"), cover}};
+    c.texts = {{QStringLiteral("x1"), QStringLiteral("Титр"), QStringLiteral("источник"),
+                QStringLiteral("#333333")}};
+    c.quizzes = {{QStringLiteral("x1"), QStringLiteral("Вопрос?"), QStringLiteral("да\nнет"),
+                  QStringLiteral("да"), 1}};
+    return c;
+}
+
+bool isNullValue(const QString &v)
+{
+    return v.isNull();
+}
+bool isNullValue(const QByteArray &v)
+{
+    return v.isNull();
+}
+bool isNullValue(const std::optional<qint64> &v)
+{
+    return !v.has_value();
+}
+
+// Whether the field of row read from column is NULL.
+template <typename Row> bool fieldIsNull(const Row &row, const char *column)
+{
+    for (const auto &c : CollectionSchema::table<Row>().columns) {
+        if (qstrcmp(c.name, column) == 0)
+            return std::visit([&](auto member) { return isNullValue(row.*member); }, c.field);
+    }
+    return true; // a column the row type does not carry reads as nothing
+}
+
+struct TableRead
+{
+    StoreStatus list;
+    StoreStatus lookup;
+    int rows = 0;
+    bool droppedIsNull = false; // the field of column in the first row
+    QString uin;                // of the first row
+};
+
+template <typename Row>
+TableRead tableRead(const StoreResult<QVector<Row>> &list, const StoreStatus &lookup, const char *column)
+{
+    TableRead read;
+    read.list = list.status;
+    read.lookup = lookup;
+    read.rows = list.value.size();
+    if (!list.value.isEmpty()) {
+        read.droppedIsNull = fieldIsNull(list.value.first(), column);
+        read.uin = list.value.first().Uin;
+    }
+    return read;
+}
+
+TableRead readTable(NewDB_ORM &db, const QByteArray &table, const char *column)
+{
+    const QString uin = QStringLiteral("x1");
+    if (table == "product") {
+        const StoreResult<ProductRow> p = db.product();
+        StoreResult<QVector<ProductRow>> list;
+        list.status = p.status;
+        if (p.ok())
+            list.value << p.value;
+        return tableRead(list, p.status, column);
+    }
+    if (table == "films")
+        return tableRead(db.films(), db.films().status, column);
+    if (table == "video")
+        return tableRead(db.videos(), db.videoByUin(uin).status, column);
+    if (table == "audio")
+        return tableRead(db.audios(), db.audioMedia(uin).status, column);
+    if (table == "images")
+        return tableRead(db.images(), db.imageByUin(uin).status, column);
+    if (table == "texts")
+        return tableRead(db.texts(), db.textByUin(uin).status, column);
+    return tableRead(db.quizzes(), db.quizByUin(uin).status, column);
+}
+
 } // namespace
 
 class TstNewDbOrm : public QObject
@@ -64,6 +164,8 @@ private slots:
     void malformed_data();
     void malformed();
     void unusedColumnsMayBeMissing();
+    void oneColumnMissing_data();
+    void oneColumnMissing();
     void viewsOfTheFileDoNotRun();
     void fileChangesUnderTheReader_data();
     void fileChangesUnderTheReader();
@@ -218,9 +320,13 @@ void TstNewDbOrm::malformed_data()
     QTest::newRow("missing table")
         << QByteArray("INSERT INTO product (Uin, Name) VALUES ('p', 'n'); DROP TABLE video;")
         << StoreError::None << StoreError::MissingTable;
-    QTest::newRow("missing column")
+    QTest::newRow("optional columns missing")
         << QByteArray("INSERT INTO product (Uin, Name) VALUES ('p', 'n'); DROP TABLE video;"
                       "CREATE TABLE video (Uin TEXT PRIMARY KEY, Title TEXT);")
+        << StoreError::None << StoreError::None;
+    QTest::newRow("key column missing")
+        << QByteArray("INSERT INTO product (Uin, Name) VALUES ('p', 'n'); DROP TABLE video;"
+                      "CREATE TABLE video (FilmUIN TEXT, Title TEXT);")
         << StoreError::None << StoreError::MissingColumn;
     QTest::newRow("empty file") << QByteArray("0") << StoreError::MissingTable << StoreError::MissingTable;
 }
@@ -274,6 +380,87 @@ void TstNewDbOrm::unusedColumnsMayBeMissing()
     QCOMPARE(db.audios().value.value(0).Title, QStringLiteral("Соловей"));
     // Only playing needs the sound.
     QCOMPARE(db.audioMedia(QStringLiteral("a1")).status.error, StoreError::MissingColumn);
+}
+
+void TstNewDbOrm::oneColumnMissing_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QByteArray>("column");
+    QTest::addColumn<StoreError>("listError");   // listing the table (product: its first row)
+    QTest::addColumn<StoreError>("lookupError"); // a row by its Uin (audio: what playing reads)
+    const StoreError none = StoreError::None;
+    const StoreError missing = StoreError::MissingColumn;
+    const struct
+    {
+        const char *table;
+        const char *column;
+        StoreError list;
+        StoreError lookup;
+    } rows[] = {
+        {"product", "Uin", missing, missing},     {"product", "Name", missing, missing},
+        {"product", "Series", none, none},        {"product", "BColor", none, none},
+        {"product", "SColor", none, none},        {"product", "Cover", none, none},
+        {"product", "Info", none, none},          {"films", "Uin", missing, missing},
+        {"films", "Title", missing, missing},     {"films", "Description", none, none},
+        {"films", "Copyright", none, none},       {"films", "Techinfo", none, none},
+        {"films", "Cover", none, none},           {"films", "dtime", none, none},
+        {"films", "KeyWords", none, none},        {"films", "CCTitle", none, none},
+        {"video", "Uin", missing, missing},       {"video", "FilmUIN", none, none},
+        {"video", "Title", none, none},           {"video", "TimeIn", none, none},
+        {"video", "TimeOut", none, none},         {"video", "Dtime", none, none},
+        {"video", "Cover", none, none},           {"video", "CCTitle", none, none},
+        {"audio", "Uin", missing, missing},       {"audio", "Title", none, none},
+        {"audio", "TimeIn", none, none},          {"audio", "TimeOut", none, none},
+        {"audio", "Dtime", none, none},           {"audio", "Cover", none, none},
+        {"audio", "Sound", none, missing},        {"audio", "CCTitle", none, none},
+        {"images", "Uin", missing, missing},      {"images", "Title", none, none},
+        {"images", "Cover", none, none},          {"texts", "Uin", missing, missing},
+        {"texts", "TextDescription", none, none}, {"texts", "TextSource", none, none},
+        {"texts", "BGColor", none, none},         {"quiz", "Uin", missing, missing},
+        {"quiz", "Question", missing, missing},   {"quiz", "Answers", none, none},
+        {"quiz", "GoodAnswer", none, none},       {"quiz", "Answers_Type", none, none},
+    };
+    for (const auto &row : rows)
+        QTest::addRow("%s without %s", row.table, row.column)
+            << QByteArray(row.table) << QByteArray(row.column) << row.list << row.lookup;
+}
+
+void TstNewDbOrm::oneColumnMissing()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QByteArray, column);
+    QFETCH(StoreError, listError);
+    QFETCH(StoreError, lookupError);
+    QCOMPARE(writeCollection(m_db, everyColumnFilled()), QString());
+    QVERIFY(dropColumn(m_db, table, column));
+
+    NewDB_ORM db(m_db);
+    for (const char *name : {"product", "films", "video", "audio", "images", "texts", "quiz"}) {
+        const TableRead read = readTable(db, name, column.constData());
+        if (table != name) {
+            // The other tables read whole.
+            QVERIFY2(read.list.ok() && read.lookup.ok(), qPrintable(read.list.message + read.lookup.message));
+            QCOMPARE(read.rows, 1);
+            continue;
+        }
+        QCOMPARE(read.list.error, listError);
+        QCOMPARE(read.lookup.error, lookupError);
+        for (const StoreStatus &status : {read.list, read.lookup}) {
+            if (status.ok())
+                continue;
+            // The one line names the file, the table and the column.
+            QCOMPARE(status.message, m_db + QStringLiteral(": the table ") + QLatin1String(table) +
+                                         QStringLiteral(" has no column ") + QLatin1String(column));
+        }
+        if (listError == StoreError::None) {
+            // The rows are all there; the missing column reads as NULL, the others as written.
+            QCOMPARE(read.rows, 1);
+            QVERIFY(read.droppedIsNull);
+            QCOMPARE(read.uin, QStringLiteral("x1"));
+        } else {
+            QCOMPARE(read.rows, 0);
+        }
+    }
 }
 
 void TstNewDbOrm::viewsOfTheFileDoNotRun()
