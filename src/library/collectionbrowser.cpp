@@ -62,9 +62,9 @@ int sectionOfKind(int kind)
 QStandardItem *seriesItem(const QString &series)
 {
     auto *item = new QStandardItem;
-    if (series.isNull()) {
-        // Collections without a series are grouped under a name a teacher can read; the item
-        // keeps the empty series text the filter compares with.
+    if (series.isEmpty()) {
+        // Collections without a series (NULL or an empty text alike) are grouped under a name a
+        // teacher can read; the item keeps the empty series text the filter compares with.
         item->setText(QString::fromUtf8("Без серии"));
         item->setData(QString(), Role::Series);
     } else {

@@ -32,6 +32,7 @@ private slots:
     void wordSearch();
     void seriesFilter_data();
     void seriesFilter();
+    void collectionsWithoutSeries_data();
     void collectionsWithoutSeries();
     void clearingTheFieldShowsAll();
     void nothingFoundNotice();
@@ -264,24 +265,56 @@ void TestLviewFilter::seriesFilter()
     QCOMPARE(!m_app->ui()->library()->button(Section::Collections)->isHidden(), collectionsButton);
 }
 
+void TestLviewFilter::collectionsWithoutSeries_data()
+{
+    QTest::addColumn<QStringList>("series"); // of «Бабочки» and, when given, «Буквы»
+    QTest::newRow("NULL") << QStringList{QString()};
+    QTest::newRow("empty text") << QStringList{QStringLiteral("")};
+    QTest::newRow("empty text, then NULL") << QStringList{QStringLiteral(""), QString()};
+    QTest::newRow("NULL, then empty text") << QStringList{QString(), QStringLiteral("")};
+}
+
 void TestLviewFilter::collectionsWithoutSeries()
 {
+    QFETCH(QStringList, series);
     addCollection(QStringLiteral("a.db"), QStringLiteral("A"), QString::fromUtf8("Азбука"),
                   QString::fromUtf8("Родной язык"));
-    addCollection(QStringLiteral("b.db"), QStringLiteral("B"), QString::fromUtf8("Бабочки"), QString());
+    const QStringList names{QString::fromUtf8("Бабочки"), QString::fromUtf8("Буквы")};
+    for (int i = 0; i < series.size(); ++i)
+        addCollection(QStringLiteral("b%1.db").arg(i), QStringLiteral("B%1").arg(i), names.at(i),
+                      series.at(i));
     start();
-    const QStandardItemModel *series = m_app->ui()->model(Section::Series);
-    QCOMPARE(series->rowCount(), 2);
-    QCOMPARE(series->item(1)->text(), QString::fromUtf8("Без серии"));
-    // A collection without a series sorts after those with one.
-    QCOMPARE(m_app->ui()->model(Section::Collections)->item(1)->text(), QString::fromUtf8("Бабочки"));
+    // One readable row for all of them, whether the file says NULL or an empty text.
+    const QStandardItemModel *seriesModel = m_app->ui()->model(Section::Series);
+    QStringList rows;
+    int without = -1;
+    for (int row = 0; row < seriesModel->rowCount(); ++row) {
+        rows << seriesModel->item(row)->text();
+        if (rows.last() == QString::fromUtf8("Без серии"))
+            without = row;
+    }
+    rows.sort();
+    QCOMPARE(rows, (QStringList{QString::fromUtf8("Без серии"), QString::fromUtf8("Родной язык")}));
+    if (series.size() == 1 && series.constFirst().isNull()) {
+        // A collection without a series sorts after those with one.
+        QCOMPARE(m_app->ui()->model(Section::Collections)->item(1)->text(), QString::fromUtf8("Бабочки"));
+    }
     m_app->ui()
         ->library()
         ->view(Section::Series)
         ->selectionModel()
-        ->select(series->index(1, 0), QItemSelectionModel::Select);
-    m_app->ui()->clkSeries(series->index(1, 0));
-    QCOMPARE(visibleRows(Section::Collections), QStringLiteral("01"));
+        ->select(seriesModel->index(without, 0), QItemSelectionModel::Select);
+    m_app->ui()->clkSeries(seriesModel->index(without, 0));
+    // Choosing it shows them all, and only them.
+    const QStandardItemModel *collections = m_app->ui()->model(Section::Collections);
+    const QListView *view = m_app->ui()->library()->view(Section::Collections);
+    QStringList shown;
+    for (int row = 0; row < collections->rowCount(); ++row) {
+        if (!view->isRowHidden(row))
+            shown << collections->item(row)->text();
+    }
+    shown.sort();
+    QCOMPARE(shown, names.mid(0, series.size()));
 }
 
 void TestLviewFilter::clearingTheFieldShowsAll()
