@@ -6,18 +6,12 @@
 
 namespace {
 
-QString registerFamily(const QString &path, QString *error)
+QString registerFamily(const QString &path, QStringList &missing)
 {
-    if (!QFile::exists(path)) {
-        if (error)
-            *error = path;
-        return QString();
-    }
-    const int id = QFontDatabase::addApplicationFont(path);
+    const int id = QFile::exists(path) ? QFontDatabase::addApplicationFont(path) : -1;
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) {
-        if (error)
-            *error = path;
+        missing << path;
         return QString();
     }
     return families.first();
@@ -46,16 +40,16 @@ void build(AppFonts &f, const QString &text, const QString &icons)
 
 } // namespace
 
-bool AppFonts::load(const QString &appDir, QString *error)
+bool AppFonts::load(const QString &appDir, QStringList *missing)
 {
-    QString missing;
-    const QString text = registerFamily(appDir + QStringLiteral("/fonts/NotoSans-Regular.ttf"), &missing);
+    QStringList unusable;
+    const QString text = registerFamily(appDir + QStringLiteral("/fonts/NotoSans-Regular.ttf"), unusable);
     const QString icons =
-        registerFamily(appDir + QStringLiteral("/fonts/materialdesignicons-webfont.ttf"), &missing);
+        registerFamily(appDir + QStringLiteral("/fonts/materialdesignicons-webfont.ttf"), unusable);
     build(*this, text, icons);
-    if (error)
-        *error = missing;
-    return missing.isEmpty();
+    if (missing)
+        *missing = unusable;
+    return unusable.isEmpty();
 }
 
 AppFonts AppFonts::fallback()

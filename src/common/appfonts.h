@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 // The named fonts every painter and page shares, built from the two font files that lie
 // beside the executable.
@@ -17,8 +18,9 @@ struct AppFonts
 
     // Registers "fonts/NotoSans-Regular.ttf" and "fonts/materialdesignicons-webfont.ttf" under
     // appDir and builds the fonts from the first family of each. On failure returns false and
-    // names the file in *error; the fonts then fall back to the application's default family.
-    bool load(const QString &appDir, QString *error = nullptr);
+    // lists in *missing every file that could not be used; those fonts then fall back to the
+    // application's default family.
+    bool load(const QString &appDir, QStringList *missing = nullptr);
 
     // Fonts of the same sizes without registering anything (for tests and tools).
     static AppFonts fallback();

@@ -112,9 +112,9 @@ std::optional<int> LoventaApp::start(const QStringList &arguments)
     QStringList missing;
     applyStyleSheet(missing);
     loadTranslation();
-    QString missingFont;
-    if (!m_context->fonts.load(m_context->application_path, &missingFont))
-        missing << missingFont;
+    QStringList missingFonts;
+    if (!m_context->fonts.load(m_context->application_path, &missingFonts))
+        missing << missingFonts;
     noteScreens();
     // Without its icon the window still works, but a technician should hear of it.
     const QString iconPath = resource_path(QStringLiteral("loventa.ico"));

@@ -477,41 +477,47 @@ void TestStartup::formLacksAnObject()
 
 void TestStartup::missingDataFile_data()
 {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QStringList>("said"); // on standard error, %1 for the file's path
+    QTest::addColumn<QStringList>("files"); // all in one folder
+    QTest::addColumn<QStringList>("said");  // on standard error for each file, %1 for its path
+    const QString text = QStringLiteral("fonts/NotoSans-Regular.ttf");
+    const QString icons = QStringLiteral("fonts/materialdesignicons-webfont.ttf");
     QTest::newRow("dark style sheet")
-        << QStringLiteral("css/QTDark.css")
+        << QStringList{QStringLiteral("css/QTDark.css")}
         << QStringList{QStringLiteral("cannot read %1"), QStringLiteral("cannot read the style sheet %1")};
-    QTest::newRow("text font") << QStringLiteral("fonts/NotoSans-Regular.ttf")
-                               << QStringList{QStringLiteral("cannot read %1")};
-    QTest::newRow("icon font") << QStringLiteral("fonts/materialdesignicons-webfont.ttf")
-                               << QStringList{QStringLiteral("cannot read %1")};
+    QTest::newRow("text font") << QStringList{text} << QStringList{QStringLiteral("cannot read %1")};
+    QTest::newRow("icon font") << QStringList{icons} << QStringList{QStringLiteral("cannot read %1")};
+    QTest::newRow("both fonts") << QStringList{text, icons} << QStringList{QStringLiteral("cannot read %1")};
 }
 
 void TestStartup::missingDataFile()
 {
-    QFETCH(QString, file);
+    QFETCH(QStringList, files);
     QFETCH(QStringList, said);
     // The data folders are links to the build's; make the one in question a real folder that
-    // lacks the file.
-    const QString folder = file.section(QLatin1Char('/'), 0, 0);
+    // lacks the files.
+    const QString folder = files.first().section(QLatin1Char('/'), 0, 0);
     const QString original = QFileInfo(m_dir->filePath(folder)).symLinkTarget();
     QVERIFY(QFile::remove(m_dir->filePath(folder)));
     QVERIFY(QDir(m_dir->path()).mkdir(folder));
     const QStringList entries = QDir(original).entryList(QDir::Files);
     for (const QString &name : entries) {
-        if (folder + QLatin1Char('/') + name != file)
+        if (!files.contains(folder + QLatin1Char('/') + name))
             QVERIFY(QFile::link(original + QLatin1Char('/') + name,
                                 m_dir->filePath(folder + QLatin1Char('/') + name)));
     }
     addCollection(QStringLiteral("a.db"), collection(QStringLiteral("A"), QStringLiteral("Азбука"), {}));
 
-    for (const QString &line : qAsConst(said))
-        QTest::ignoreMessage(QtWarningMsg, qUtf8Printable(line.arg(m_dir->filePath(file))));
+    for (const QString &file : qAsConst(files)) {
+        for (const QString &line : qAsConst(said))
+            QTest::ignoreMessage(QtWarningMsg, qUtf8Printable(line.arg(m_dir->filePath(file))));
+    }
     QCOMPARE(start(), std::nullopt);
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages.first().icon, QMessageBox::Warning);
-    QVERIFY2(m_messages.first().text.contains(m_dir->filePath(file)), qPrintable(m_messages.first().text));
+    // One box names every file that is missing.
+    for (const QString &file : qAsConst(files))
+        QVERIFY2(m_messages.first().text.contains(m_dir->filePath(file)),
+                 qPrintable(m_messages.first().text));
     QCOMPARE(m_app->mainWindow()->windowTitle(), QString::fromUtf8("Ловента (версия 4.8): Азбука"));
 }
 
