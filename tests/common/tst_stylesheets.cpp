@@ -212,8 +212,8 @@ void TestStyleSheets::paletteColoursInPlace_data()
     QTest::addColumn<QString>("selector");
     QTest::addColumn<QString>("property");
     QTest::addColumn<QString>("value");
-    // One place of each palette colour, with the value each theme has always had there; the
-    // stage's rows are the same in both.
+    // One place of each palette colour, with the value each theme gives it there; the stage's
+    // rows are the same in both.
     const struct
     {
         const char *role;
@@ -242,14 +242,14 @@ void TestStyleSheets::paletteColoursInPlace_data()
         {"pane button text hover", "QToolButton#paneCloseButton:hover", "color", "#eff0f1", "#14191e"},
         {"slider handle", "QSlider::handle:horizontal", "background-color", "#eff0f1", "#ffffff"},
         {"section glyph", "QToolButton#pbTitles", "color", "#757575", "#757575"},
-        {"section checked", "QToolButton#pbQuest:checked", "border-color", "#6A6969", "#6A6969"},
+        {"section checked", "QToolButton#pbQuest:checked", "border-color", "#7a7979", "#6A6969"},
         {"editor rule", "QDialog#DialogQuiz QFrame#line_1", "color", "#77AAAAAA", "#77AAAAAA"},
         {"editor faint rule", "QDialog#DialogQuiz QFrame#line_2", "color", "#55AAAAAA", "#55AAAAAA"},
-        {"accent", "QProgressBar::chunk", "background-color", "#3daee9", "#3daee9"},
+        {"accent", "QProgressBar::chunk", "background-color", "#3daee9", "#1d6fa5"},
         {"accent tint", "QToolButton:checked", "background-color", "rgba(61, 174, 233, 0.16)",
-         "rgba(61, 174, 233, 0.16)"},
+         "rgba(29, 111, 165, 0.16)"},
         {"checked border", "QToolButton:checked", "border-color", "rgba(61, 174, 233, 0.55)",
-         "rgba(61, 174, 233, 0.60)"},
+         "rgba(29, 111, 165, 0.60)"},
         {"focus", "QLineEdit:focus", "border", "2px solid #3daee9", "2px solid #1d6fa5"},
         {"focus tint", "QPushButton:focus", "background-color", "rgba(61, 174, 233, 0.22)",
          "rgba(29, 111, 165, 0.14)"},

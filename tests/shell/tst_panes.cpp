@@ -218,7 +218,7 @@ void TestPanes::sectionButtonsTakeTheTheme()
 
     // The search button is as quiet, and lit in the accent under the mouse.
     auto *search = child<QToolButton>("pbSearch");
-    const QColor accent(QStringLiteral("#3daee9"));
+    const QColor accent(light ? QStringLiteral("#1d6fa5") : QStringLiteral("#3daee9"));
     QCOMPARE(search->font().pointSize(), 18);
     QVERIFY(painted(search, quiet) > 50);
     QCOMPARE(painted(search, accent), 0);
