@@ -37,8 +37,9 @@ ItemSink intoModel(QStandardItemModel *model);
 // - a NULL FilmUIN, or one that could name a file outside the "video" folder, lists the fragment
 //   disabled, like a missing film file;
 // - a cover that is no image gives an item without thumbnail;
-// - a missing table or column, or a damaged file: the loader builds nothing and returns the
-//   reason (MissingTable, MissingColumn, NotADatabase, ...).
+// - a missing optional column reads as NULL, as above;
+// - a missing table or required column, or a damaged file: the loader builds nothing and returns
+//   the reason (MissingTable, MissingColumn, NotADatabase, ...).
 // On success the result holds the number of items built.
 StoreResult<int> loadVideos(NewDB_ORM &db, const ItemSink &sink, const QString &productUin,
                             const QString &productUrl, const LoadHooks &hooks = {});
