@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "common/actionregistry.h"
 #include "common/messageseam.h"
 #include "scenario/disk/scnspacking.h"
 #include "scenario/file/scnsstream.h"
@@ -171,7 +172,8 @@ int main(int argc, char *argv[])
     }
     QMainWindow form;
     QAction pack(nullptr);
-    ScnsPacking packing(&form, &pack, nullptr, nullptr);
+    ActionRegistry actions(&form);
+    ScnsPacking packing(&form, actions, &pack, nullptr, nullptr);
 
     // Warm the page cache so that both read the same way; each is run three times, the best kept.
     timeCp(source, dir.filePath(QStringLiteral("warm.mp4")));

@@ -1,6 +1,5 @@
 #include "player/playercontroller.h"
 
-#include <QAbstractButton>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QGraphicsView>
@@ -10,7 +9,9 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QToolButton>
 
+#include "common/actionregistry.h"
 #include "common/appcontext.h"
 #include "common/formwidgets.h"
 #include "common/messageseam.h"
@@ -56,12 +57,13 @@ bool markedUnavailable(const QModelIndex &index)
 
 PlayerController::PlayerController(AppContext &context, CollectionStore &store, QMainWindow *form,
                                    const PlayerForm &widgets, QDockWidget *pane, ScenarioLink *scenario,
-                                   QObject *parent)
+                                   ActionRegistry &actions, QObject *parent)
     : QObject(parent)
     , m_form(form)
+    , m_actions(actions)
     , m_scenario(scenario)
     , m_media(std::make_unique<CollectionMedia>(store))
-    , m_pages(new PlayerPages(context.fonts, context.random, form, widgets, this))
+    , m_pages(new PlayerPages(context.fonts, context.random, form, widgets, actions, this))
     , m_title(widgets.title)
     , m_controls2(widgets.controls2)
 {
@@ -70,17 +72,12 @@ PlayerController::PlayerController(AppContext &context, CollectionStore &store, 
         m_title->setSizePolicy(QSizePolicy::Ignored, m_title->sizePolicy().verticalPolicy());
 
     TransportControls controls;
-    controls.play = {widgets.play[0], widgets.play[1]};
-    controls.stop = {widgets.stop[0], widgets.stop[1]};
-    controls.mute = {widgets.mute[0], widgets.mute[1]};
     controls.sliders = {widgets.sliders[0], widgets.sliders[1]};
     controls.times = {widgets.times[0], widgets.times[1], widgets.times[2]};
-    m_transport = new Transport(m_pages->videoView, controls, this);
+    m_transport = new Transport(m_pages->videoView, controls, actions, this);
     m_arm = new SlotArm(this);
     m_times = controls.times;
-    m_transportWidgets = {widgets.play[0],    widgets.play[1],    widgets.stop[0], widgets.stop[1],
-                          widgets.sliders[0], widgets.sliders[1], widgets.mute[0], widgets.mute[1],
-                          widgets.times[1],   widgets.times[2]};
+    m_transportWidgets = {widgets.sliders[0], widgets.sliders[1], widgets.times[1], widgets.times[2]};
     connect(m_transport, &Transport::failed, this, &PlayerController::showNotice);
     connect(m_transport, &Transport::fragmentEnded, this, [this](bool fromScenario) {
         if (fromScenario && m_scenario && m_scenario->playsScenario())
@@ -92,16 +89,31 @@ PlayerController::PlayerController(AppContext &context, CollectionStore &store, 
     screens.pane = pane;
     screens.videoView = m_pages->videoGraphicsView();
     screens.pages = m_pages->stack();
-    screens.full = {widgets.fullScreen[0], widgets.fullScreen[1]};
-    screens.full2 = {widgets.secondScreen[0], widgets.secondScreen[1]};
-    screens.controlsToggle = widgets.controlsToggle;
     screens.controls = widgets.controls;
     screens.controls2 = widgets.controls2;
-    m_screens = new PlayerScreens(screens, m_pages->videoView, context.screens, this);
+    m_screens = new PlayerScreens(screens, m_pages->videoView, context.screens, actions, this);
+
+    // Each pair of the form's buttons, on the panel and over the picture, shows one command.
+    const std::pair<QAbstractButton *const *, const char *> views[] = {
+        {widgets.play, "player.play"},
+        {widgets.stop, "player.stop"},
+        {widgets.mute, "player.mute"},
+        {widgets.fullScreen, "player.fullScreen"},
+        {widgets.secondScreen, "player.secondScreen"},
+        {widgets.showQuiz, "quiz.showAnswers"},
+        {widgets.checkQuiz, "quiz.check"}};
+    for (const auto &[buttons, name] : views) {
+        for (int i = 0; i < 2; ++i) {
+            if (auto *button = qobject_cast<QToolButton *>(buttons[i]))
+                actions.bind(button, QLatin1String(name));
+        }
+    }
+    if (auto *toggle = qobject_cast<QToolButton *>(widgets.controlsToggle))
+        actions.bind(toggle, QStringLiteral("player.controls"));
 
     if (m_pages->stack())
         connect(m_pages->stack(), &QStackedWidget::currentChanged, this, &PlayerController::changePlayerView);
-    wireShortcuts(form, widgets.controlsToggle);
+    wireShortcuts(form);
 }
 
 PlayerController::~PlayerController() = default;
@@ -111,7 +123,7 @@ QuizPage *PlayerController::quiz() const
     return m_pages->QuizView;
 }
 
-void PlayerController::wireShortcuts(QMainWindow *form, QAbstractButton *controlsToggle)
+void PlayerController::wireShortcuts(QMainWindow *form)
 {
     // Space plays and pauses on the video, picture and sound pages; a shortcut is active only
     // while its page is on screen.
@@ -122,13 +134,9 @@ void PlayerController::wireShortcuts(QMainWindow *form, QAbstractButton *control
         auto *space = new QShortcut(QKeySequence(QStringLiteral("SPACE")), page);
         connect(space, &QShortcut::activated, m_transport, &Transport::play);
     }
+    // Not the command's own key: it mutes while the transport's buttons are hidden.
     auto *mute = new QShortcut(QKeySequence(QStringLiteral("m")), form);
-    connect(mute, &QShortcut::activated, m_transport, &Transport::mutevolume);
-    auto *f11 = new QShortcut(QKeySequence(QStringLiteral("F11")), form);
-    connect(f11, &QShortcut::activated, m_screens, &PlayerScreens::MainFullScr);
-    connect(controlsToggle, &QAbstractButton::clicked, m_screens, &PlayerScreens::showhidePlayerCtrl);
-    auto *f5 = new QShortcut(QKeySequence(QStringLiteral("F5")), form);
-    connect(f5, &QShortcut::activated, controlsToggle, &QAbstractButton::click);
+    connect(mute, &QShortcut::activated, this, [this] { m_actions.trigger(QStringLiteral("player.mute")); });
 }
 
 void PlayerController::playItem(const QModelIndex &index, bool fromScenario)
@@ -517,6 +525,7 @@ void PlayerController::clearHeading()
 
 void PlayerController::setTransportShown(bool shown)
 {
+    m_transport->offerCommands(shown);
     for (QWidget *widget : qAsConst(m_transportWidgets))
         widget->setVisible(shown);
 }

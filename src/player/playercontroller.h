@@ -6,8 +6,8 @@
 #include <QObject>
 #include <QPersistentModelIndex>
 
+class ActionRegistry;
 class CollectionMedia;
-class QAbstractButton;
 class QDockWidget;
 class CollectionStore;
 class PlayerPages;
@@ -27,7 +27,7 @@ struct PlayerForm;
 // Presents an item in the player pane: by its origin (a collection or a file) and kind it picks
 // the page, loads the page, sets the fragment and starts it, and shows the transport where there
 // is something to play. It owns the pages, the transport and the pane's screens, and wires them
-// to the form.
+// to the form: the form's buttons show the commands its parts put into the registry.
 class PlayerController : public QObject
 {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
     // pane is the player's dock in the window.
     PlayerController(AppContext &context, CollectionStore &store, QMainWindow *form,
                      const PlayerForm &widgets, QDockWidget *pane, ScenarioLink *scenario,
-                     QObject *parent = nullptr);
+                     ActionRegistry &actions, QObject *parent = nullptr);
     ~PlayerController() override;
 
     // The item at index; fromScenario when it is a slot of the scenario list. An item armed
@@ -81,9 +81,10 @@ private:
     void clearHeading();
     void setTransportShown(bool shown);
     void showNotice(const QString &text);
-    void wireShortcuts(QMainWindow *form, QAbstractButton *controlsToggle);
+    void wireShortcuts(QMainWindow *form);
 
     QMainWindow *m_form;
+    ActionRegistry &m_actions;
     ScenarioLink *m_scenario;
     std::unique_ptr<CollectionMedia> m_media;
     PlayerPages *m_pages;

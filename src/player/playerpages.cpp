@@ -36,20 +36,10 @@ QLabel *titleLabel(const QString &family, const QString &sheet)
     return label;
 }
 
-QuizPage::Toggles quizToggles(const PlayerForm &widgets)
-{
-    QuizPage::Toggles toggles;
-    toggles.show = widgets.showQuiz[0];
-    toggles.show2 = widgets.showQuiz[1];
-    toggles.check = widgets.checkQuiz[0];
-    toggles.check2 = widgets.checkQuiz[1];
-    return toggles;
-}
-
 } // namespace
 
 PlayerPages::PlayerPages(const AppFonts &fonts, QRandomGenerator &random, QMainWindow *form,
-                         const PlayerForm &widgets, QObject *parent)
+                         const PlayerForm &widgets, ActionRegistry &actions, QObject *parent)
     : QObject(parent)
     , m_stack(widgets.stack)
     , m_videoGraphicsView(widgets.videoView)
@@ -77,7 +67,7 @@ PlayerPages::PlayerPages(const AppFonts &fonts, QRandomGenerator &random, QMainW
     TitleView->setFocusPolicy(Qt::NoFocus);
     TitleView->setMouseTracking(true);
 
-    QuizView = new QuizPage(fonts, random, quizToggles(widgets));
+    QuizView = new QuizPage(fonts, random, actions);
 
     // The media page shows either the name of a sound file or an HTML material.
     mediaPage = new QWidget;

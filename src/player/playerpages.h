@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class ActionRegistry;
 class ImageZoomView;
 class LocalHtmlView;
 class PlayerNotice;
@@ -29,8 +30,9 @@ class PlayerPages : public QObject
 public:
     enum Page : int { Video = 0, Picture = 1, Title = 2, Quiz = 3, Media = 4 };
 
+    // The question page's commands go into actions.
     PlayerPages(const AppFonts &fonts, QRandomGenerator &random, QMainWindow *form, const PlayerForm &widgets,
-                QObject *parent = nullptr);
+                ActionRegistry &actions, QObject *parent = nullptr);
 
     QStackedWidget *stack() const { return m_stack; }
     QGraphicsView *videoGraphicsView() const { return m_videoGraphicsView; }

@@ -1,6 +1,6 @@
 #include "player/playerscreens.h"
 
-#include <QAbstractButton>
+#include <QAction>
 #include <QDockWidget>
 #include <QGraphicsView>
 #include <QGuiApplication>
@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QWindow>
 
+#include "common/actionregistry.h"
 #include "common/screenprovider.h"
 #include "player/eventfilterplayerclass.h"
 #include "player/playerpages.h"
@@ -19,6 +20,49 @@ namespace {
 
 const QChar fullGlyph(0xF294);
 const QChar dockedGlyph(0xF293);
+
+ActionSpec fullSpec()
+{
+    ActionSpec spec;
+    spec.name = QStringLiteral("player.fullScreen");
+    spec.text = QString::fromUtf8("Плеер во весь экран");
+    spec.glyph = QString(dockedGlyph);
+    spec.toolTip = QString::fromUtf8("Плеер во весь экран");
+    return spec;
+}
+
+ActionSpec secondScreenSpec()
+{
+    ActionSpec spec;
+    spec.name = QStringLiteral("player.secondScreen");
+    spec.text = QString::fromUtf8("Плеер во весь экран на втором мониторе");
+    spec.glyph = QString(QChar(0xF37A));
+    spec.toolTip = QString::fromUtf8("Плеер во весь экран на втором мониторе");
+    return spec;
+}
+
+// The panels are shown at start.
+ActionSpec controlsSpec()
+{
+    ActionSpec spec;
+    spec.name = QStringLiteral("player.controls");
+    spec.text = QString::fromUtf8("Панели управления");
+    spec.glyph = QString(QChar(0xF62E));
+    spec.toolTip = QString::fromUtf8("Показать или скрыть панели управления (F5)");
+    spec.shortcut = QKeySequence(Qt::Key_F5);
+    spec.checkable = true;
+    return spec;
+}
+
+ActionSpec windowSpec()
+{
+    ActionSpec spec;
+    spec.name = QStringLiteral("window.fullScreen");
+    spec.text = QString::fromUtf8("Окно во весь экран");
+    spec.toolTip = QString::fromUtf8("Главное окно во весь экран или обратно (F11)");
+    spec.shortcut = QKeySequence(Qt::Key_F11);
+    return spec;
+}
 
 // Keeps the video fitted when the view itself changes size (the panels shown or hidden), which
 // the pane's own resize does not tell.
@@ -44,9 +88,12 @@ private:
 } // namespace
 
 PlayerScreens::PlayerScreens(const ScreenWidgets &widgets, VideoFrameItem *video, ScreenProvider *screens,
-                             QObject *parent)
+                             ActionRegistry &actions, QObject *parent)
     : QObject(parent)
     , m_w(widgets)
+    , m_full(actions.add(fullSpec()))
+    , m_full2(actions.add(secondScreenSpec()))
+    , m_controlsToggle(actions.add(controlsSpec()))
     , m_video(video)
     , m_screens(screens)
     , m_escape(nullptr)
@@ -66,10 +113,11 @@ PlayerScreens::PlayerScreens(const ScreenWidgets &widgets, VideoFrameItem *video
     if (m_w.videoView)
         m_w.videoView->viewport()->installEventFilter(new ViewResizeFilter(this, this));
     connect(m_video, &VideoFrameItem::sizeChanged, this, &PlayerScreens::centrVideo);
-    for (QAbstractButton *button : m_w.full)
-        connect(button, &QAbstractButton::clicked, this, [this] { playerFullScreen(false); });
-    for (QAbstractButton *button : m_w.full2)
-        connect(button, &QAbstractButton::clicked, this, [this] { playerFullScreen(true); });
+    connect(m_full, &QAction::triggered, this, [this] { playerFullScreen(false); });
+    connect(m_full2, &QAction::triggered, this, [this] { playerFullScreen(true); });
+    m_controlsToggle->setChecked(true);
+    connect(m_controlsToggle, &QAction::triggered, this, &PlayerScreens::showhidePlayerCtrl);
+    connect(actions.add(windowSpec()), &QAction::triggered, this, &PlayerScreens::MainFullScr);
     if (m_screens)
         connect(m_screens, &ScreenProvider::screensChanged, this, &PlayerScreens::followScreens);
     showSecondScreenButtons(m_screens && m_screens->hasSecondScreen());
@@ -167,7 +215,7 @@ void PlayerScreens::followPage(int page)
     if (m_w.controls2)
         m_w.controls2->setVisible(
             (page == PlayerPages::Video || page == PlayerPages::Picture || page == PlayerPages::Media) &&
-            m_w.controlsToggle && m_w.controlsToggle->isChecked());
+            m_controlsToggle->isChecked());
 }
 
 void PlayerScreens::MainFullScr()
@@ -182,14 +230,14 @@ void PlayerScreens::MainFullScr()
 
 void PlayerScreens::showSecondScreenButtons(bool shown)
 {
-    for (QAbstractButton *button : qAsConst(m_w.full2))
-        button->setVisible(shown);
+    m_full2->setVisible(shown);
 }
 
 void PlayerScreens::setFullGlyph(bool full)
 {
-    for (QAbstractButton *button : qAsConst(m_w.full))
-        button->setText(QString(full ? fullGlyph : dockedGlyph));
+    m_full->setIconText(QString(full ? fullGlyph : dockedGlyph));
+    m_full->setText(full ? QString::fromUtf8("Вернуть плеер в окно")
+                         : QString::fromUtf8("Плеер во весь экран"));
 }
 
 QRect PlayerScreens::screenOfPane() const

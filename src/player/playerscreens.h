@@ -6,7 +6,8 @@
 #include <QRectF>
 #include <QSize>
 
-class QAbstractButton;
+class ActionRegistry;
+class QAction;
 class QDockWidget;
 class QGraphicsView;
 class QMainWindow;
@@ -20,26 +21,24 @@ class VideoFrameItem;
 struct ScreenWidgets
 {
     QMainWindow *window = nullptr;
-    QDockWidget *pane = nullptr;               // playerDockWidget
-    QGraphicsView *videoView = nullptr;        // PlayerGraphicsView
-    QStackedWidget *pages = nullptr;           // playerStackedWidget
-    QList<QAbstractButton *> full;             // btnFullScreen and its twin
-    QList<QAbstractButton *> full2;            // btnFull2Screen and its twin
-    QAbstractButton *controlsToggle = nullptr; // btnPlayerCtrlVis
-    QWidget *controls = nullptr;               // playerControl
-    QWidget *controls2 = nullptr;              // titlePlayerWidget_2
+    QDockWidget *pane = nullptr;        // playerDockWidget
+    QGraphicsView *videoView = nullptr; // PlayerGraphicsView
+    QStackedWidget *pages = nullptr;    // playerStackedWidget
+    QWidget *controls = nullptr;        // playerControl
+    QWidget *controls2 = nullptr;       // titlePlayerWidget_2
 };
 
 // How the player pane is shown: the video fitted to the pane, the control panels, the pane full
 // screen on the first or the second screen, and the main window full screen. It follows screens
-// as they are plugged in and out: the second-screen buttons come and go, and a pane full screen
-// on a screen that went away comes back into the main window.
+// as they are plugged in and out: the second-screen command comes and goes, and a pane full screen
+// on a screen that went away comes back into the main window. Its commands ("player.fullScreen",
+// "player.secondScreen", "player.controls", "window.fullScreen") go into the registry.
 class PlayerScreens : public QObject
 {
     Q_OBJECT
 public:
     PlayerScreens(const ScreenWidgets &widgets, VideoFrameItem *video, ScreenProvider *screens,
-                  QObject *parent = nullptr);
+                  ActionRegistry &actions, QObject *parent = nullptr);
 
     // Fits the video into the view; does nothing when neither changed since the last fit.
     void centrVideo();
@@ -62,6 +61,9 @@ private:
     QRect screenOfPane() const;
 
     ScreenWidgets m_w;
+    QAction *m_full;
+    QAction *m_full2;
+    QAction *m_controlsToggle;
     VideoFrameItem *m_video;
     ScreenProvider *m_screens;
     QShortcut *m_escape;

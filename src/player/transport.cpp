@@ -2,11 +2,12 @@
 
 #include <limits>
 
-#include <QAbstractButton>
+#include <QAction>
 #include <QFileInfo>
 #include <QLabel>
 #include <QSlider>
 
+#include "common/actionregistry.h"
 #include "player/eventfiltersliderclass.h"
 #include "player/mediadeck.h"
 #include "player/mediafailure.h"
@@ -44,11 +45,50 @@ int toSlider(qint64 ms)
     return int(qBound<qint64>(0, ms, std::numeric_limits<int>::max()));
 }
 
+// Space and the remote control play a medium whose buttons a failure disabled: it may yet open.
+ActionSpec playSpec()
+{
+    ActionSpec spec;
+    spec.name = QStringLiteral("player.play");
+    spec.text = QString::fromUtf8("Воспроизвести");
+    spec.glyph = QString(playGlyph);
+    spec.toolTip = QString::fromUtf8("Воспроизведение / пауза (пробел)");
+    spec.runsWhenDisabled = true;
+    return spec;
+}
+
+ActionSpec stopSpec()
+{
+    ActionSpec spec;
+    spec.name = QStringLiteral("player.stop");
+    spec.text = QString::fromUtf8("Стоп");
+    spec.glyph = QString(QChar(0xF4DB));
+    spec.toolTip = QString::fromUtf8("Стоп: к началу фрагмента");
+    spec.runsWhenDisabled = true;
+    return spec;
+}
+
+// "M" is a key of the window of its own: the mute works while the buttons are hidden.
+ActionSpec muteSpec()
+{
+    ActionSpec spec;
+    spec.name = QStringLiteral("player.mute");
+    spec.text = QString::fromUtf8("Выключить звук");
+    spec.glyph = QString(soundGlyph);
+    spec.toolTip = QString::fromUtf8("Выключить или включить звук (M)");
+    spec.runsWhenDisabled = true;
+    return spec;
+}
+
 } // namespace
 
-Transport::Transport(VideoFrameItem *video, const TransportControls &controls, QObject *parent)
+Transport::Transport(VideoFrameItem *video, const TransportControls &controls, ActionRegistry &actions,
+                     QObject *parent)
     : QObject(parent)
     , m_video(video)
+    , m_play(actions.add(playSpec()))
+    , m_stop(actions.add(stopSpec()))
+    , m_mute(actions.add(muteSpec()))
     , m_deck(new MediaDeck(video->surface(), this))
     , m_player(m_deck->player())
     , m_controls(controls)
@@ -62,12 +102,9 @@ Transport::Transport(VideoFrameItem *video, const TransportControls &controls, Q
     m_sliderFlush.setInterval(sliderPeriodMs);
     connect(&m_sliderFlush, &QTimer::timeout, this, &Transport::showPosition);
 
-    for (QAbstractButton *button : qAsConst(m_controls.play))
-        connect(button, &QAbstractButton::clicked, this, [this] { play(); });
-    for (QAbstractButton *button : qAsConst(m_controls.stop))
-        connect(button, &QAbstractButton::clicked, this, [this] { stop(); });
-    for (QAbstractButton *button : qAsConst(m_controls.mute))
-        connect(button, &QAbstractButton::clicked, this, &Transport::mutevolume);
+    connect(m_play, &QAction::triggered, this, [this] { play(); });
+    connect(m_stop, &QAction::triggered, this, [this] { stop(); });
+    connect(m_mute, &QAction::triggered, this, &Transport::mutevolume);
     for (QSlider *slider : qAsConst(m_controls.sliders)) {
         connect(slider, &QSlider::sliderMoved, this, &Transport::setPosition);
         slider->setMouseTracking(true);
@@ -192,8 +229,7 @@ void Transport::setFragment(const Fragment &fragment)
     m_failed = false;
     m_deck->surface()->gate().setWindow(m_fragment.in * 1000, m_fragment.out * 1000);
     // A new medium may well play where the last one failed.
-    for (QAbstractButton *button : qAsConst(m_controls.play))
-        button->setEnabled(true);
+    m_play->setEnabled(true);
 }
 
 void Transport::start(const Fragment &fragment)
@@ -309,8 +345,7 @@ void Transport::seekFromSlider(QSlider *slider, int value)
 void Transport::handleError()
 {
     m_loadWatch.stop();
-    for (QAbstractButton *button : qAsConst(m_controls.play))
-        button->setEnabled(false);
+    m_play->setEnabled(false);
     // The back-end may report one failure twice (a codec it has no decoder for, then the missing
     // plug-in); the first says best why.
     if (m_failed)
@@ -349,8 +384,8 @@ void Transport::mutevolume()
 {
     const bool muted = !m_player->isMuted();
     m_player->setMuted(muted);
-    for (QAbstractButton *button : qAsConst(m_controls.mute))
-        button->setText(QString(muted ? mutedGlyph : soundGlyph));
+    m_mute->setIconText(QString(muted ? mutedGlyph : soundGlyph));
+    m_mute->setText(muted ? QString::fromUtf8("Включить звук") : QString::fromUtf8("Выключить звук"));
 }
 
 void Transport::followStatus(QMediaPlayer::MediaStatus status)
@@ -401,6 +436,12 @@ void Transport::setTimeText(const QString &text)
 
 void Transport::setPlayGlyph(bool playing)
 {
-    for (QAbstractButton *button : qAsConst(m_controls.play))
-        button->setText(QString(playing ? pauseGlyph : playGlyph));
+    m_play->setIconText(QString(playing ? pauseGlyph : playGlyph));
+    m_play->setText(playing ? QString::fromUtf8("Пауза") : QString::fromUtf8("Воспроизвести"));
+}
+
+void Transport::offerCommands(bool offered)
+{
+    for (QAction *command : {m_play, m_stop, m_mute})
+        command->setVisible(offered);
 }

@@ -10,20 +10,19 @@
 #include <QString>
 #include <QTimer>
 
+class ActionRegistry;
 class MediaDeck;
 class MemorySound;
-class QAbstractButton;
+class QAction;
 class QLabel;
 class QSlider;
 class VideoFrameItem;
 class eventFilterSliderClass;
 
-// The controls the transport drives; each exists twice in the form (the time three times).
+// The controls the transport drives besides its commands; each exists twice in the form (the
+// time three times).
 struct TransportControls
 {
-    QList<QAbstractButton *> play;
-    QList<QAbstractButton *> stop;
-    QList<QAbstractButton *> mute;
     QList<QSlider *> sliders;
     QList<QLabel *> times;
 };
@@ -41,12 +40,14 @@ struct Fragment
 // rewind, the position sliders and time labels, mute, media errors, and the fragment's end.
 // While the stage is held (black), a medium loads paused at its in point and a playing one
 // pauses; letting go plays what the hold paused. A medium prepared on another deck can be swapped
-// onto the stage; the transport then drives that deck's player.
+// onto the stage; the transport then drives that deck's player. Its commands ("player.play",
+// "player.stop", "player.mute") go into the registry, their faces following the player's state.
 class Transport : public QObject
 {
     Q_OBJECT
 public:
-    Transport(VideoFrameItem *video, const TransportControls &controls, QObject *parent = nullptr);
+    Transport(VideoFrameItem *video, const TransportControls &controls, ActionRegistry &actions,
+              QObject *parent = nullptr);
 
     // The player on the stage; another one after a swap.
     QMediaPlayer *player() const { return m_player; }
@@ -96,6 +97,9 @@ public:
     // Holds the stage (on) or lets it go (off); see the class comment.
     void hold(bool on);
     bool held() const { return m_held; }
+    // Play, stop and mute, offered (shown) only while there is a medium for them to act on; the
+    // keys and the remote control still reach them.
+    void offerCommands(bool offered);
 
 signals:
     // The fragment reached its out point and went back to its in point.
@@ -119,6 +123,9 @@ private:
     void fail(const QString &diagnostic, const QString &stageText);
 
     VideoFrameItem *m_video;
+    QAction *m_play;
+    QAction *m_stop;
+    QAction *m_mute;
     MediaDeck *m_deck;
     QMediaPlayer *m_player;
     QList<QMetaObject::Connection> m_deckConnections;

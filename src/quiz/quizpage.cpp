@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <QAbstractButton>
+#include <QAction>
 #include <QFrame>
 #include <QLabel>
 #include <QRandomGenerator>
@@ -10,6 +10,7 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include "common/actionregistry.h"
 #include "common/appfonts.h"
 #include "quiz/answersitemdelegate.h"
 #include "quiz/qanswerlist.h"
@@ -18,29 +19,35 @@
 
 namespace {
 
-void setShown(QAbstractButton *button, bool shown)
+ActionSpec showSpec()
 {
-    if (button)
-        button->setVisible(shown);
+    ActionSpec spec;
+    spec.name = QStringLiteral("quiz.showAnswers");
+    spec.text = QString::fromUtf8("Показать ответы");
+    spec.glyph = QString(QChar(0xF279));
+    spec.toolTip = QString::fromUtf8("Показать варианты ответов");
+    spec.checkable = true;
+    return spec;
 }
 
-void setChecked(QAbstractButton *button, bool on)
+ActionSpec checkSpec()
 {
-    if (button)
-        button->setChecked(on);
-}
-
-bool isChecked(const QAbstractButton *button)
-{
-    return button && button->isChecked();
+    ActionSpec spec;
+    spec.name = QStringLiteral("quiz.check");
+    spec.text = QString::fromUtf8("Проверить ответы");
+    spec.glyph = QString(QChar(0xF12D));
+    spec.toolTip = QString::fromUtf8("Проверить ответы");
+    spec.checkable = true;
+    return spec;
 }
 
 } // namespace
 
-QuizPage::QuizPage(const AppFonts &fonts, QRandomGenerator &random, const Toggles &toggles, QWidget *parent)
+QuizPage::QuizPage(const AppFonts &fonts, QRandomGenerator &random, ActionRegistry &actions, QWidget *parent)
     : QWidget(parent)
     , m_random(random)
-    , m_toggles(toggles)
+    , m_show(actions.add(showSpec()))
+    , m_check(actions.add(checkSpec()))
 {
     setObjectName(QStringLiteral("QuizView"));
     auto *layout = new QVBoxLayout(this);
@@ -80,14 +87,8 @@ QuizPage::QuizPage(const AppFonts &fonts, QRandomGenerator &random, const Toggle
     layout->addWidget(line);
     layout->addWidget(QuizAnswerList);
 
-    for (QAbstractButton *show : {m_toggles.show, m_toggles.show2}) {
-        if (show)
-            connect(show, &QAbstractButton::clicked, this, &QuizPage::showQuizAnsw);
-    }
-    for (QAbstractButton *check : {m_toggles.check, m_toggles.check2}) {
-        if (check)
-            connect(check, &QAbstractButton::clicked, this, &QuizPage::chekQuiz);
-    }
+    connect(m_show, &QAction::triggered, this, &QuizPage::showQuizAnsw);
+    connect(m_check, &QAction::triggered, this, &QuizPage::chekQuiz);
 }
 
 void QuizPage::loadQuestion(const QString &question, const QVariant &answers, const QVariant &good)
@@ -101,9 +102,7 @@ void QuizPage::loadQuestion(const QString &question, const QVariant &answers, co
     chekQuiz(false);
     QStringList shown = QuizRules::shownAnswers(answers.toStringList());
     m_answerCount = shown.size();
-    const bool any = m_answerCount > 0;
-    setShown(m_toggles.show, any);
-    setShown(m_toggles.show2, any);
+    m_show->setVisible(m_answerCount > 0);
 
     std::shuffle(shown.begin(), shown.end(), m_random);
     const QVector<bool> right = QuizRules::rightAnswers(shown, good);
@@ -118,26 +117,21 @@ void QuizPage::loadQuestion(const QString &question, const QVariant &answers, co
 
 void QuizPage::showQuizAnsw(bool on)
 {
-    setChecked(m_toggles.show, on);
-    setChecked(m_toggles.show2, on);
+    m_show->setChecked(on);
     showAnswerParts(on);
 }
 
 void QuizPage::chekQuiz(bool on)
 {
-    setChecked(m_toggles.check, on);
-    setChecked(m_toggles.check2, on);
+    m_check->setChecked(on);
     delegate->setCheckMode(on);
     QuizAnswerList->viewport()->update();
 }
 
 void QuizPage::pageChanged(bool thisPage)
 {
-    setShown(m_toggles.show, thisPage);
-    setShown(m_toggles.show2, thisPage);
-    const bool check = thisPage && isChecked(m_toggles.show);
-    setShown(m_toggles.check, check);
-    setShown(m_toggles.check2, check);
+    m_show->setVisible(thisPage);
+    m_check->setVisible(thisPage && m_show->isChecked());
 }
 
 bool QuizPage::canShowAnswers() const
@@ -152,7 +146,7 @@ bool QuizPage::canCheck() const
 
 bool QuizPage::answersShown() const
 {
-    return isChecked(m_toggles.show);
+    return m_show->isChecked();
 }
 
 bool QuizPage::checking() const
@@ -168,8 +162,7 @@ bool QuizPage::isCurrentPage() const
 
 void QuizPage::showAnswerParts(bool shown)
 {
-    setShown(m_toggles.check, shown);
-    setShown(m_toggles.check2, shown);
+    m_check->setVisible(shown);
     QuizAnswerList->setVisible(shown);
     line->setVisible(shown);
 }

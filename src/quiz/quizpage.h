@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-class QAbstractButton;
+class ActionRegistry;
+class QAction;
 class QAnswerList;
 class QFrame;
 class QLabel;
@@ -16,22 +17,13 @@ class AnswersItemDelegate;
 }
 
 // The player's question page: a question in large bold type, a thin line and its answers in a
-// fresh random order, numbered. The show-answers and check toggles of the player's two control
-// panels belong to it; every question starts with both off.
+// fresh random order, numbered. Its two toggles, the commands "quiz.showAnswers" and "quiz.check"
+// that the player's control panels show, belong to it; every question starts with both off.
 class QuizPage : public QWidget
 {
     Q_OBJECT
 public:
-    // The toggles of both panels; any may be missing from the form.
-    struct Toggles
-    {
-        QAbstractButton *show = nullptr;
-        QAbstractButton *show2 = nullptr;
-        QAbstractButton *check = nullptr;
-        QAbstractButton *check2 = nullptr;
-    };
-
-    QuizPage(const AppFonts &fonts, QRandomGenerator &random, const Toggles &toggles,
+    QuizPage(const AppFonts &fonts, QRandomGenerator &random, ActionRegistry &actions,
              QWidget *parent = nullptr);
 
     // Fills the page: the question, then the answers (a list of texts) in a new random order,
@@ -62,6 +54,7 @@ private:
     void showAnswerParts(bool shown);
 
     QRandomGenerator &m_random;
-    Toggles m_toggles;
+    QAction *m_show;
+    QAction *m_check;
     int m_answerCount = 0;
 };

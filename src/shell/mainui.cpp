@@ -21,6 +21,7 @@
 #include <QStandardItemModel>
 #include <QToolButton>
 
+#include "common/actionregistry.h"
 #include "common/appcontext.h"
 #include "common/formwidgets.h"
 #include "common/messageseam.h"
@@ -82,28 +83,20 @@ void MainUi::setupUi(QMainWindow *MainWindow, const FormWidgets &form)
     MainWindow->setMinimumSize(1024, 768);
     MainWindow->setWindowIcon(QIcon(resource_path(QStringLiteral("loventa.ico"))));
 
+    // Every pane puts its commands here; the form's menus, tool bar and buttons show them. The tool
+    // bar draws the glyphs at the size of the form's.
+    m_actions = new ActionRegistry(MainWindow, this);
+    QFont glyphs = m_context.fonts.iconFont;
+    glyphs.setPointSize(18);
+    m_actions->setGlyphFont(glyphs);
+
     window.helpDock->setVisible(false);
     for (QAction *action : window.unusedActions)
         action->setVisible(false);
     window.unusedButton->hide();
     window.unusedLabel->hide();
     form.player.times[0]->setVisible(false);
-    for (QAbstractButton *button : form.player.showQuiz)
-        button->setVisible(false);
-    for (QAbstractButton *button : form.player.checkQuiz)
-        button->setVisible(false);
-    const bool secondScreen = m_context.screens && m_context.screens->hasSecondScreen();
-    for (QAbstractButton *button : form.player.secondScreen)
-        button->setVisible(secondScreen);
     form.library.collectionMenu->setEnabled(false);
-    form.library.info->setEnabled(false);
-    // The tool bar's button about the collection follows the menu's item: with no collection open
-    // there is nothing to tell about.
-    form.library.infoButton->setEnabled(false);
-    connect(form.library.info, &QAction::changed, form.library.infoButton,
-            [info = form.library.info, button = form.library.infoButton] {
-                button->setEnabled(info->isEnabled());
-            });
     form.library.collectionTitle->setText(QString());
     for (QSlider *slider : form.player.sliders) {
         slider->setRange(0, 0);
@@ -113,8 +106,8 @@ void MainUi::setupUi(QMainWindow *MainWindow, const FormWidgets &form)
         layout->setAlignment(Qt::AlignRight);
 
     m_library = new LibraryPane(m_context.fonts, form.library, this);
-    m_panes = new PaneController(MainWindow, form.window, form.player.controlsToggle,
-                                 m_context.application_path, m_settings, this);
+    m_panes =
+        new PaneController(MainWindow, form.window, *m_actions, m_context.application_path, m_settings, this);
     m_search = std::make_unique<LibrarySearch>(m_analyser, m_library, form.library.searchEdit);
     m_collections = std::make_unique<CollectionBrowser>(m_context, m_store, m_library, form.library,
                                                         MainWindow, m_settings, [this] { lviewFilter(); });
@@ -125,22 +118,31 @@ void MainUi::setupUi(QMainWindow *MainWindow, const FormWidgets &form)
 
     setupScenario(MainWindow);
     setupPlayer(MainWindow);
+    // The start has no second screen to offer, and no question to answer.
+    const bool secondScreen = m_context.screens && m_context.screens->hasSecondScreen();
+    m_actions->action(QStringLiteral("player.secondScreen"))->setVisible(secondScreen);
+    for (const char *toggle : {"quiz.showAnswers", "quiz.check"})
+        m_actions->action(QLatin1String(toggle))->setVisible(false);
     // The presenter's keys are seen before any widget or shortcut of the window gets them.
     qApp->installEventFilter(new PresenterKeys(*this, this));
 
-    auto onAction = [](QAction *action, auto handler) {
-        QObject::connect(action, &QAction::triggered, action, handler);
-    };
-    onAction(window.close, [this] { closeApp(); });
-    for (QAction *theme : window.theme)
-        onAction(theme, [this](bool checked) { themLD(checked); });
-    onAction(window.defaultDocs, [this] { DefaultDocs(); });
-    onAction(window.showMedia, [this](bool checked) { showhideMedia(checked); });
-    onAction(window.showScenario, [this](bool checked) { showhideScens(checked); });
-    onAction(window.showPlayer, [this](bool checked) { showhidePlayer(checked); });
-    onAction(form.library.info, [this] { about(); });
-    onAction(form.library.infoButton, [this] { about(); });
-    onAction(window.support, [this] { supportView(); });
+    ActionSpec quit;
+    quit.name = QStringLiteral("app.quit");
+    quit.text = QString::fromUtf8("Выход");
+    quit.toolTip = QString::fromUtf8("Закрыть программу");
+    quit.shortcut = QKeySequence(QStringLiteral("Ctrl+Q"));
+    connect(m_actions->add(quit, window.close), &QAction::triggered, this, [this] { closeApp(); });
+    // With no collection open there is nothing to tell about.
+    ActionSpec info;
+    info.name = QStringLiteral("collection.info");
+    info.text = QString::fromUtf8("О пособии…");
+    info.glyph = QString(QChar(0xF2FD));
+    info.toolTip = QString::fromUtf8("О пособии");
+    info.shortcut = QKeySequence(QStringLiteral("Ctrl+I"));
+    QAction *aboutCollection = m_actions->add(info, form.library.info);
+    aboutCollection->setEnabled(false);
+    m_actions->bind(form.library.infoButton, info.name);
+    connect(aboutCollection, &QAction::triggered, this, [this] { about(); });
 
     connect(m_panes, &PaneController::playerControlsRequested, this, &MainUi::showhidePlayerCtrl);
 
@@ -277,34 +279,17 @@ void MainUi::openSeries(const QModelIndex &index)
 
 void MainUi::setupScenario(QMainWindow *MainWindow)
 {
-    m_scenario = new ScnsPane(m_context, MainWindow, m_form.scenario, m_form.window.scenarioDock, this);
-    m_files = new ScnsFiles(m_context, m_store, m_settings, MainWindow, m_form.scenario, m_scenario, this);
-    m_packing = new ScnsPacking(MainWindow, m_form.scenario.pack, m_scenario, m_files, this);
+    m_scenario =
+        new ScnsPane(m_context, MainWindow, m_form.scenario, m_form.window.scenarioDock, *m_actions, this);
+    m_files = new ScnsFiles(m_context, m_store, m_settings, MainWindow, m_form.scenario, m_scenario,
+                            *m_actions, this);
+    m_packing = new ScnsPacking(MainWindow, *m_actions, m_form.scenario.pack, m_scenario, m_files, this);
     auto *records = new SlotRecordCache(m_scenario->model(), this);
     m_recovery = new ScenarioRecovery(
         m_scenario->document(), [records] { return records->recoveryRecords(); },
         ScenarioRecovery::defaultFolder(), this);
     new CloseGuard(
         MainWindow, [this] { return mayClose(); }, this);
-
-    const ScenarioForm &form = m_form.scenario;
-    connect(form.clearAll, &QAction::triggered, this, [this] { clearScns(); });
-    for (QAction *action : form.newScenario)
-        connect(action, &QAction::triggered, this, [this] { newScns(); });
-    // The menu's and the tool bar's add commands, by kind from the video fragment on.
-    for (int i = 0; i < 5; ++i) {
-        const int kind = Kind::VideoFragment + i;
-        for (QAction *action : {form.add[i], form.addTwin[i]}) {
-            action->setData(kind);
-            connect(action, &QAction::triggered, this, [this, kind] { addContent(kind); });
-        }
-    }
-    for (QAbstractButton *button : form.next)
-        connect(button, &QAbstractButton::clicked, this, [this] { nextScnSlot(); });
-    for (QAbstractButton *button : form.prev)
-        connect(button, &QAbstractButton::clicked, this, [this, button] { prevScnSlot(button); });
-    connect(form.playScenario[0], &QAbstractButton::clicked, this, &MainUi::plsbclk);
-    connect(form.playScenario[1], &QAbstractButton::clicked, this, &MainUi::plsbclk_2);
 
     auto *remove = new QShortcut(QKeySequence(QStringLiteral("Delete")), m_scenario->view());
     remove->setContext(Qt::WindowShortcut);
@@ -444,20 +429,10 @@ std::optional<QString> MainUi::prevScnSlot(QObject *source)
     return m_scenario->prevScnSlot(source);
 }
 
-void MainUi::plsbclk(bool checked)
-{
-    m_scenario->plsbclk(checked);
-}
-
-void MainUi::plsbclk_2(bool checked)
-{
-    m_scenario->plsbclk_2(checked);
-}
-
 void MainUi::setupPlayer(QMainWindow *MainWindow)
 {
     m_player = new PlayerController(m_context, m_store, MainWindow, m_form.player, m_form.window.playerDock,
-                                    this, this);
+                                    this, *m_actions, this);
     for (int section : playedSections) {
         QListView *view = m_library->view(section);
         connect(view, &QListView::doubleClicked, this,

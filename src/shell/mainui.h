@@ -9,6 +9,7 @@
 #include "common/formwidgets.h"
 #include "player/scenariolink.h"
 
+class ActionRegistry;
 class ArmChooser;
 class CollectionBrowser;
 class QAbstractItemView;
@@ -85,8 +86,6 @@ public:
     void addItem(const QString &path);
     std::optional<QString> nextScnSlot();
     std::optional<QString> prevScnSlot(QObject *source = nullptr);
-    void plsbclk(bool checked);
-    void plsbclk_2(bool checked);
 
     // Scenario files; ScnsFiles does the work.
     bool saveScn();
@@ -109,6 +108,8 @@ public:
     QMainWindow *mainWindow() const { return m_window; }
     // The form's objects, for the window's own parts (the keys, the remote control).
     const FormWidgets &form() const { return m_form; }
+    // The window's commands by name.
+    ActionRegistry *actions() const { return m_actions; }
     LibraryPane *library() const { return m_library; }
     PlayerController *player() const { return m_player; }
     PaneController *panes() const { return m_panes; }
@@ -157,6 +158,7 @@ private:
     const MorphAnalyzer *m_analyser;
     QSettings *m_settings;
     QMainWindow *m_window;
+    ActionRegistry *m_actions = nullptr;
     LibraryPane *m_library = nullptr;
     PlayerController *m_player = nullptr;
     PaneController *m_panes = nullptr;

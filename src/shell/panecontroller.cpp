@@ -1,6 +1,5 @@
 #include "shell/panecontroller.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +11,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "common/actionregistry.h"
 #include "common/formwidgets.h"
 #include "common/messageseam.h"
 #include "shell/mailprogramquery.h"
@@ -19,24 +19,59 @@
 #include "shell/shelllog.h"
 #include "store/settingskeys.h"
 
-PaneController::PaneController(QMainWindow *form, const WindowForm &widgets, QAbstractButton *controlsToggle,
+PaneController::PaneController(QMainWindow *form, const WindowForm &widgets, ActionRegistry &actions,
                                const QString &appDir, QSettings *settings, QObject *parent)
     : QObject(parent)
     , m_form(form)
+    , m_actions(actions)
     , m_appDir(appDir)
     , m_settings(settings)
     , m_media(widgets.mediaDock)
     , m_player(widgets.playerDock)
     , m_scens(widgets.scenarioDock)
     , m_help(widgets.helpDock)
-    , m_themeActions{widgets.theme[0], widgets.theme[1]}
-    , m_mediaAction(widgets.showMedia)
-    , m_scensAction(widgets.showScenario)
-    , m_playerAction(widgets.showPlayer)
-    , m_controlsToggle(controlsToggle)
     , m_mailProgram(askDesktopForMailProgram)
 {
+    addCommands(widgets);
     fitPanes();
+}
+
+void PaneController::addCommands(const WindowForm &widgets)
+{
+    const auto spec = [](const char *name, const char *text, const char *toolTip, const char *key,
+                         bool checkable = false) {
+        ActionSpec made;
+        made.name = QLatin1String(name);
+        made.text = QString::fromUtf8(text);
+        made.toolTip = QString::fromUtf8(toolTip);
+        made.shortcut = QKeySequence(QLatin1String(key));
+        made.checkable = checkable;
+        return made;
+    };
+    // Each pane's item of the View menu takes the state the pane is to have.
+    m_mediaAction =
+        m_actions.add(spec("view.library", "Библиотека", "Показать или скрыть библиотеку", "Ctrl+1", true),
+                      widgets.showMedia);
+    m_playerAction = m_actions.add(spec("view.player", "Плеер", "Показать или скрыть плеер", "Ctrl+2", true),
+                                   widgets.showPlayer);
+    m_scensAction =
+        m_actions.add(spec("view.scenario", "Сценарий", "Показать или скрыть сценарий", "Ctrl+3", true),
+                      widgets.showScenario);
+    connect(m_mediaAction, &QAction::triggered, this, &PaneController::showhideMedia);
+    connect(m_playerAction, &QAction::triggered, this, &PaneController::showhidePlayer);
+    connect(m_scensAction, &QAction::triggered, this, &PaneController::showhideScens);
+    connect(m_actions.add(spec("view.defaultDocs", "Расставить панели по умолчанию",
+                               "Расставить панели по умолчанию", "Ctrl+0"),
+                          widgets.defaultDocs),
+            &QAction::triggered, this, &PaneController::DefaultDocs);
+    ActionSpec theme = spec("view.lightTheme", "Светлая тема", "Светлая или тёмная тема", "Ctrl+L", true);
+    theme.glyph = QString(QChar(0xF50E));
+    m_themeAction = m_actions.add(theme, widgets.theme[0]);
+    m_actions.bind(widgets.theme[1], theme.name);
+    connect(m_themeAction, &QAction::triggered, this, &PaneController::themLD);
+    connect(m_actions.add(spec("help.support", "Написать в поддержку…", "Написать письмо в поддержку", ""),
+                          widgets.support),
+            &QAction::triggered, this, &PaneController::supportView);
 }
 
 void PaneController::fitPanes()
@@ -102,10 +137,7 @@ bool PaneController::themLD(bool light)
     }
     qApp->setStyleSheet(QString::fromUtf8(file.readAll()));
     m_light = light;
-    for (QAction *action : m_themeActions) {
-        if (action)
-            action->setChecked(light);
-    }
+    m_themeAction->setChecked(light);
     store(SettingsKey::theam, light);
     return true;
 }
@@ -114,8 +146,7 @@ void PaneController::showhideMedia(bool visible)
 {
     if (m_media)
         m_media->setVisible(visible);
-    if (m_mediaAction)
-        m_mediaAction->setChecked(visible);
+    m_mediaAction->setChecked(visible);
     store(SettingsKey::showhideMedia, visible);
 }
 
@@ -123,8 +154,7 @@ void PaneController::showhidePlayer(bool visible)
 {
     if (m_player)
         m_player->setVisible(visible);
-    if (m_playerAction)
-        m_playerAction->setChecked(visible);
+    m_playerAction->setChecked(visible);
     setControlsToggle(visible);
     store(SettingsKey::showhidePlayer, visible);
 }
@@ -133,17 +163,16 @@ void PaneController::showhideScens(bool visible)
 {
     if (m_scens)
         m_scens->setVisible(visible);
-    if (m_scensAction)
-        m_scensAction->setChecked(visible);
+    m_scensAction->setChecked(visible);
     setControlsToggle(visible);
     store(SettingsKey::showhideScens, visible);
 }
 
 void PaneController::setControlsToggle(bool on)
 {
-    if (m_controlsToggle) {
-        m_controlsToggle->setChecked(on);
-        m_controlsToggle->setEnabled(on);
+    if (QAction *toggle = m_actions.action(QStringLiteral("player.controls"))) {
+        toggle->setChecked(on);
+        toggle->setEnabled(on);
     }
     // With the toggle disabled the panels could never come back, so they are shown.
     if (!on)

@@ -5,21 +5,23 @@
 #include <QObject>
 #include <QString>
 
-class QAbstractButton;
+class ActionRegistry;
 class QAction;
 class QDockWidget;
 class QMainWindow;
 class QSettings;
 struct WindowForm;
 
-// The three panes of the main window, the two themes and the support mail.
+// The three panes of the main window, the two themes and the support mail. Its commands
+// ("view.library", "view.player", "view.scenario", "view.defaultDocs", "view.lightTheme",
+// "help.support") go into the registry, shown by the form's menus and tool bar.
 class PaneController : public QObject
 {
     Q_OBJECT
 public:
     // appDir holds "css/QTDark.css" and "css/QTLight.css"; settings is where choices are kept.
-    // controlsToggle is the player's, which hiding the player's pane turns off.
-    PaneController(QMainWindow *form, const WindowForm &widgets, QAbstractButton *controlsToggle,
+    // Hiding the player's pane turns the player's command "player.controls" off.
+    PaneController(QMainWindow *form, const WindowForm &widgets, ActionRegistry &actions,
                    const QString &appDir, QSettings *settings, QObject *parent = nullptr);
 
     void DefaultDocs();
@@ -49,11 +51,13 @@ private:
     // Title bars with usable buttons, and the window's own menu of panes kept to the three panes,
     // each going through its handler like the View menu does.
     void fitPanes();
+    void addCommands(const WindowForm &widgets);
     void setControlsToggle(bool on);
     void store(QLatin1String key, bool value);
     void showSupportAddress(const QString &address, const QString &subject);
 
     QMainWindow *m_form;
+    ActionRegistry &m_actions;
     QString m_appDir;
     QSettings *m_settings;
     bool m_light = true;
@@ -61,10 +65,9 @@ private:
     QDockWidget *m_player;
     QDockWidget *m_scens;
     QDockWidget *m_help;
-    QAction *m_themeActions[2];
-    QAction *m_mediaAction;
-    QAction *m_scensAction;
-    QAction *m_playerAction;
-    QAbstractButton *m_controlsToggle;
+    QAction *m_themeAction = nullptr;
+    QAction *m_mediaAction = nullptr;
+    QAction *m_scensAction = nullptr;
+    QAction *m_playerAction = nullptr;
     MailProgramQuery m_mailProgram;
 };

@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include "common/actionregistry.h"
 #include "mediafixture.h"
 #include "player/transport.h"
 #include "player/videoframeitem.h"
@@ -58,7 +59,15 @@ private:
     QWidget *m_window = nullptr;
     VideoFrameItem *m_item = nullptr;
     Transport *m_transport = nullptr;
+    ActionRegistry *m_actions = nullptr;
     TransportControls m_controls;
+    // The play, stop and mute buttons, each twice as in the form, showing the transport's commands.
+    struct
+    {
+        QList<QAbstractButton *> play;
+        QList<QAbstractButton *> stop;
+        QList<QAbstractButton *> mute;
+    } m_buttons;
     QList<qint64> m_painted;
 };
 
@@ -75,20 +84,27 @@ void TestFragments::initTestCase()
     layout->addWidget(view);
     m_controls = {};
     for (int i = 0; i < 2; ++i) {
-        m_controls.play << new QToolButton;
-        m_controls.stop << new QToolButton;
-        m_controls.mute << new QToolButton;
+        m_buttons.play << new QToolButton;
+        m_buttons.stop << new QToolButton;
+        m_buttons.mute << new QToolButton;
         m_controls.sliders << new QSlider(Qt::Horizontal);
     }
     for (int i = 0; i < 3; ++i)
         m_controls.times << new QLabel;
-    for (QWidget *w : m_controls.play + m_controls.stop + m_controls.mute)
+    for (QWidget *w : m_buttons.play + m_buttons.stop + m_buttons.mute)
         layout->addWidget(w);
     for (QWidget *w : m_controls.sliders)
         layout->addWidget(w);
     for (QWidget *w : m_controls.times)
         layout->addWidget(w);
-    m_transport = new Transport(m_item, m_controls, m_window);
+    m_actions = new ActionRegistry(m_window, m_window);
+    m_transport = new Transport(m_item, m_controls, *m_actions, m_window);
+    const std::pair<QList<QAbstractButton *> *, const char *> views[] = {
+        {&m_buttons.play, "player.play"}, {&m_buttons.stop, "player.stop"}, {&m_buttons.mute, "player.mute"}};
+    for (const auto &[buttons, name] : views) {
+        for (QAbstractButton *button : qAsConst(*buttons))
+            QVERIFY(m_actions->bind(qobject_cast<QToolButton *>(button), QLatin1String(name)));
+    }
     connect(m_item, &VideoFrameItem::framePainted, this, [this](qint64 start) { m_painted << start; });
     m_window->resize(400, 400);
     m_window->show();
@@ -192,7 +208,7 @@ void TestFragments::framesStayWithinFragment()
     // The fragment rests at its in point, paused, ready to play again.
     QTRY_COMPARE(m_transport->player()->state(), QMediaPlayer::PausedState);
     QTRY_COMPARE(m_transport->player()->position(), fragment.in);
-    QCOMPARE(m_controls.play.first()->text(), playGlyph);
+    QCOMPARE(m_buttons.play.first()->text(), playGlyph);
     QCOMPARE(ended.size(), 1);
     QCOMPARE(failed.size(), 0);
     for (QSlider *slider : qAsConst(m_controls.sliders)) {
@@ -235,13 +251,13 @@ void TestFragments::playPauseGlyphs()
 {
     load(film(25), {0, 0, false});
     QTRY_COMPARE(m_transport->player()->state(), QMediaPlayer::PlayingState);
-    for (QToolButton *button : {qobject_cast<QToolButton *>(m_controls.play.at(0)),
-                                qobject_cast<QToolButton *>(m_controls.play.at(1))})
+    for (QToolButton *button : {qobject_cast<QToolButton *>(m_buttons.play.at(0)),
+                                qobject_cast<QToolButton *>(m_buttons.play.at(1))})
         QTRY_COMPARE(button->text(), pauseGlyph);
     QCOMPARE(m_transport->play(), QStringLiteral("Pause"));
-    QTRY_COMPARE(m_controls.play.at(1)->text(), playGlyph);
+    QTRY_COMPARE(m_buttons.play.at(1)->text(), playGlyph);
     QCOMPARE(m_transport->play(), QStringLiteral("Play"));
-    QTRY_COMPARE(m_controls.play.at(0)->text(), pauseGlyph);
+    QTRY_COMPARE(m_buttons.play.at(0)->text(), pauseGlyph);
 }
 
 void TestFragments::muteGlyphs()
@@ -249,11 +265,11 @@ void TestFragments::muteGlyphs()
     QVERIFY(!m_transport->player()->isMuted());
     m_transport->mutevolume();
     QVERIFY(m_transport->player()->isMuted());
-    for (QAbstractButton *button : qAsConst(m_controls.mute))
+    for (QAbstractButton *button : qAsConst(m_buttons.mute))
         QCOMPARE(button->text(), QString(QChar(0xF581)));
     m_transport->mutevolume();
     QVERIFY(!m_transport->player()->isMuted());
-    for (QAbstractButton *button : qAsConst(m_controls.mute))
+    for (QAbstractButton *button : qAsConst(m_buttons.mute))
         QCOMPARE(button->text(), QString(QChar(0xF57E)));
 }
 
@@ -375,13 +391,13 @@ void TestFragments::badMedium()
     QVERIFY(failed.wait(10000));
     QVERIFY(!failed.first().first().toString().isEmpty());
     if (m_transport->player()->error() != QMediaPlayer::NoError) {
-        for (QAbstractButton *button : qAsConst(m_controls.play))
+        for (QAbstractButton *button : qAsConst(m_buttons.play))
             QVERIFY(!button->isEnabled());
     }
 
     // The next medium plays, and its buttons work again.
     load(film(25), {0, 0, false});
-    for (QAbstractButton *button : qAsConst(m_controls.play))
+    for (QAbstractButton *button : qAsConst(m_buttons.play))
         QVERIFY(button->isEnabled());
     QTRY_VERIFY(!m_painted.isEmpty());
     m_transport->setLoadTimeout(10000);

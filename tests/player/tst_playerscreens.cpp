@@ -9,6 +9,7 @@
 #include <QUiLoader>
 #include <QtTest>
 
+#include "common/actionregistry.h"
 #include "common/appcontext.h"
 #include "common/formwidgets.h"
 #include "mediafixture.h"
@@ -114,7 +115,7 @@ void TestPlayerScreens::start(const QVector<QRect> &screens)
     m_context->screens = m_screens.get();
     const FormWidgets widgets = FormWidgets::resolve(m_form, nullptr);
     m_player = new PlayerController(*m_context, *m_store, m_form, widgets.player, widgets.window.playerDock,
-                                    &m_scenario, m_form);
+                                    &m_scenario, *new ActionRegistry(m_form, m_form), m_form);
     m_form->resize(1200, 760);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form));

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 #include "collectionfixture.h"
+#include "common/actionregistry.h"
 #include "common/appcontext.h"
 #include "common/formwidgets.h"
 #include "common/messageseam.h"
@@ -193,7 +194,7 @@ void TestPlayItem::init()
     const FormWidgets widgets = FormWidgets::resolve(m_form, &missing);
     QCOMPARE(missing, QStringList());
     m_player = new PlayerController(*m_context, *m_store, m_form, widgets.player, widgets.window.playerDock,
-                                    m_scenario.get(), m_form);
+                                    m_scenario.get(), *new ActionRegistry(m_form, m_form), m_form);
     m_model = new QStandardItemModel(m_form);
     m_form->resize(1200, 800);
     m_form->show();

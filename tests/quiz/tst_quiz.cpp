@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "common/actionregistry.h"
 #include "common/appfonts.h"
 #include "quiz/answersitemdelegate.h"
 #include "quiz/qanswerlist.h"
@@ -42,21 +43,33 @@ private:
     QRandomGenerator m_random{1234};
     QStackedWidget *m_stack = nullptr;
     QuizPage *m_page = nullptr;
-    QuizPage::Toggles m_toggles;
+    ActionRegistry *m_actions = nullptr;
+    // The page's toggles as both control panels show them.
+    struct
+    {
+        QAbstractButton *show = nullptr;
+        QAbstractButton *show2 = nullptr;
+        QAbstractButton *check = nullptr;
+        QAbstractButton *check2 = nullptr;
+    } m_toggles;
 };
 
 void TestQuiz::init()
 {
     m_stack = new QStackedWidget;
     m_toggles = {};
-    for (QAbstractButton **button :
-         {&m_toggles.show, &m_toggles.show2, &m_toggles.check, &m_toggles.check2}) {
+    m_actions = new ActionRegistry(m_stack, m_stack);
+    m_stack->addWidget(new QWidget);
+    m_page = new QuizPage(AppFonts::fallback(), m_random, *m_actions);
+    const std::pair<QAbstractButton **, const char *> toggles[] = {{&m_toggles.show, "quiz.showAnswers"},
+                                                                   {&m_toggles.show2, "quiz.showAnswers"},
+                                                                   {&m_toggles.check, "quiz.check"},
+                                                                   {&m_toggles.check2, "quiz.check"}};
+    for (const auto &[button, name] : toggles) {
         auto *tool = new QToolButton(m_stack);
-        tool->setCheckable(true);
+        QVERIFY(m_actions->bind(tool, QLatin1String(name)));
         *button = tool;
     }
-    m_stack->addWidget(new QWidget);
-    m_page = new QuizPage(AppFonts::fallback(), m_random, m_toggles);
     m_stack->addWidget(m_page);
     m_stack->setCurrentWidget(m_page);
     m_stack->resize(600, 500);

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include "common/actionregistry.h"
 #include "library/librarypane.h"
 #include "library/sections.h"
 #include "scenario/list/qscnslistviewclass.h"
@@ -462,7 +463,7 @@ void TestScenarioList::stepping()
 }
 
 // The next slot is presented from the list itself, so it plays on at its out point; the previous
-// one from the button that asked, so it does not.
+// one from the command the button shows, so it does not.
 void TestScenarioList::steppingSources()
 {
     m_window.fill(words("s1 s2 s3"));
@@ -472,9 +473,10 @@ void TestScenarioList::steppingSources()
     m_window.ui()->nextScnSlot();
     m_window.ui()->prevScnSlot();
     QCOMPARE(m_presented.size(), 4);
+    QObject *previous = m_window.ui()->actions()->action(QStringLiteral("lesson.prev"));
     QCOMPARE(m_presented.at(0).source, m_window.view());
-    QCOMPARE(m_presented.at(1).source, m_window.child<QObject>("prevScnButton_2"));
-    QCOMPARE(m_presented.at(3).source, m_window.child<QObject>("prevScnButton"));
+    QCOMPARE(m_presented.at(1).source, previous);
+    QCOMPARE(m_presented.at(3).source, previous);
     QCOMPARE(m_presented.at(3).row, 0);
 }
 

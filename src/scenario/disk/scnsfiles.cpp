@@ -1,5 +1,7 @@
 #include "scenario/disk/scnsfiles.h"
 
+#include <functional>
+
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+#include "common/actionregistry.h"
 #include "common/appcontext.h"
 #include "common/formwidgets.h"
 #include "scenario/disk/slotrecords.h"
@@ -56,7 +59,7 @@ QString lostSlotsText(const QStringList &names)
 } // namespace
 
 ScnsFiles::ScnsFiles(AppContext &context, CollectionStore &store, QSettings *settings, QMainWindow *form,
-                     const ScenarioForm &widgets, ScnsPane *pane, QObject *parent)
+                     const ScenarioForm &widgets, ScnsPane *pane, ActionRegistry &actions, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_store(store)
@@ -65,12 +68,35 @@ ScnsFiles::ScnsFiles(AppContext &context, CollectionStore &store, QSettings *set
     , m_pane(pane)
     , m_document(pane->document())
 {
-    for (QAction *action : widgets.save)
-        connect(action, &QAction::triggered, this, [this] { saveScn(); });
-    for (QAction *action : widgets.saveAs)
-        connect(action, &QAction::triggered, this, [this] { saveAsScn(); });
-    for (QAction *action : widgets.open)
-        connect(action, &QAction::triggered, this, [this] { openScn(); });
+    // The menu's command and its twin on the tool bar.
+    const struct
+    {
+        QAction *const *views;
+        const char *name;
+        const char *text;
+        ushort glyph;
+        const char *toolTip;
+        QKeySequence key;
+        std::function<void()> run;
+    } commands[] = {
+        {widgets.open, "scenario.open", "Открыть сценарий…", 0xF76F, "Открыть сценарий",
+         QKeySequence(QStringLiteral("Ctrl+O")), [this] { openScn(); }},
+        {widgets.save, "scenario.save", "Сохранить сценарий", 0xF193, "Сохранить сценарий",
+         QKeySequence(QStringLiteral("Ctrl+S")), [this] { saveScn(); }},
+        {widgets.saveAs, "scenario.saveAs", "Сохранить сценарий как…", 0xFCD7,
+         "Сохранить сценарий под другим именем", QKeySequence(QStringLiteral("Ctrl+Shift+S")),
+         [this] { saveAsScn(); }},
+    };
+    for (const auto &command : commands) {
+        ActionSpec spec;
+        spec.name = QLatin1String(command.name);
+        spec.text = QString::fromUtf8(command.text);
+        spec.glyph = QString(QChar(command.glyph));
+        spec.toolTip = QString::fromUtf8(command.toolTip);
+        spec.shortcut = command.key;
+        connect(actions.add(spec, command.views[0]), &QAction::triggered, this, command.run);
+        actions.bind(command.views[1], spec.name);
+    }
     connect(widgets.reload, &QAbstractButton::clicked, this, [this] {
         // Without a file the button does nothing, and asks nothing.
         if (!m_document->fileName().isEmpty())

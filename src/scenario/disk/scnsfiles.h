@@ -8,6 +8,7 @@
 #include "common/messageseam.h"
 #include "scenario/file/scnsstream.h"
 
+class ActionRegistry;
 class CollectionStore;
 class QMainWindow;
 class QSettings;
@@ -30,8 +31,11 @@ class ScnsFiles : public QObject
 {
     Q_OBJECT
 public:
+    // Its commands ("scenario.open", "scenario.save", "scenario.saveAs") go into actions, shown by
+    // the form's menu and tool bar.
     ScnsFiles(AppContext &context, CollectionStore &store, QSettings *settings, QMainWindow *form,
-              const ScenarioForm &widgets, ScnsPane *pane, QObject *parent = nullptr);
+              const ScenarioForm &widgets, ScnsPane *pane, ActionRegistry &actions,
+              QObject *parent = nullptr);
 
     // Saves under the file name, or asks for one when the scenario has none; true when written.
     bool saveScn();

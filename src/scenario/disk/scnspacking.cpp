@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QThread>
 
+#include "common/actionregistry.h"
 #include "common/messageseam.h"
 #include "scenario/disk/filecopyprogress.h"
 #include "scenario/disk/scnsfiles.h"
@@ -70,14 +71,20 @@ struct ScnsPacking::Job
     int next = 0;
 };
 
-ScnsPacking::ScnsPacking(QMainWindow *form, QAction *pack, ScnsPane *pane, ScnsFiles *files, QObject *parent)
+ScnsPacking::ScnsPacking(QMainWindow *form, ActionRegistry &actions, QAction *pack, ScnsPane *pane,
+                         ScnsFiles *files, QObject *parent)
     : QObject(parent)
     , m_form(form)
     , m_pane(pane)
     , m_files(files)
     , m_document(pane ? pane->document() : nullptr)
 {
-    connect(pack, &QAction::triggered, this, &ScnsPacking::collectScn);
+    ActionSpec spec;
+    spec.name = QStringLiteral("scenario.pack");
+    spec.text = QString::fromUtf8("Собрать сценарий с файлами в папку…");
+    spec.toolTip = QString::fromUtf8("Собрать сценарий с файлами в папку");
+    spec.shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+E"));
+    connect(actions.add(spec, pack), &QAction::triggered, this, &ScnsPacking::collectScn);
 }
 
 void ScnsPacking::refuse(const QString &text, const char *title)

@@ -10,6 +10,7 @@
 
 #include "scenario/file/scnspacker.h"
 
+class ActionRegistry;
 class FileCopyProgress;
 class QAction;
 class QMainWindow;
@@ -33,8 +34,8 @@ class ScnsPacking : public QObject
 {
     Q_OBJECT
 public:
-    // pack is the action that starts packing.
-    ScnsPacking(QMainWindow *form, QAction *pack, ScnsPane *pane, ScnsFiles *files,
+    // pack, the form's menu action, is the command "scenario.pack" of actions.
+    ScnsPacking(QMainWindow *form, ActionRegistry &actions, QAction *pack, ScnsPane *pane, ScnsFiles *files,
                 QObject *parent = nullptr);
     // Stops a copy under way; what it had copied is removed by the copy itself.
     ~ScnsPacking() override;

@@ -15,6 +15,7 @@
 #include <QToolTip>
 #include <QUndoStack>
 
+#include "common/actionregistry.h"
 #include "common/appcontext.h"
 #include "common/formwidgets.h"
 #include "scenario/list/nextslotpreview.h"
@@ -29,10 +30,44 @@ namespace {
 const QString titlePrefix = QString::fromUtf8("Сценарий:");
 // Long enough to be read at a glance between two clicks of the presenter.
 constexpr int passedShownMs = 8000;
+
+ActionSpec spec(const char *name, const char *text, ushort glyph, const char *toolTip, const char *key = "")
+{
+    ActionSpec made;
+    made.name = QLatin1String(name);
+    made.text = QString::fromUtf8(text);
+    if (glyph)
+        made.glyph = QString(QChar(glyph));
+    made.toolTip = QString::fromUtf8(toolTip);
+    made.shortcut = QKeySequence(QLatin1String(key));
+    return made;
+}
+
+// The kinds of content the menu and the tool bar add, from the video fragment on. F6 to F10 are
+// the list's own keys, which add the list's way; the menu names them after a tab.
+struct AddCommand
+{
+    int kind;
+    const char *name;
+    const char *text;
+    ushort glyph;
+    const char *toolTip;
+};
+const AddCommand addCommands[] = {
+    {Kind::VideoFragment, "scenario.add.video", "Добавить видео…\tF6", 0xF9B2,
+     "Добавить в сценарий видеофайлы (F6)"},
+    {Kind::AudioFragment, "scenario.add.sound", "Добавить звук…\tF7", 0xFDBA,
+     "Добавить в сценарий звуковые файлы (F7)"},
+    {Kind::Image, "scenario.add.image", "Добавить изображения…\tF8", 0xF87B,
+     "Добавить в сценарий изображения (F8)"},
+    {Kind::Title, "scenario.add.title", "Добавить титр…\tF9", 0xF5F4, "Добавить в сценарий титр (F9)"},
+    {Kind::Question, "scenario.add.question", "Добавить вопрос…\tF10", 0xF183,
+     "Добавить в сценарий свой вопрос (F10)"},
+};
 } // namespace
 
 ScnsPane::ScnsPane(AppContext &context, QMainWindow *form, const ScenarioForm &widgets, QDockWidget *dock,
-                   QObject *parent)
+                   ActionRegistry &actions, QObject *parent)
     : QObject(parent)
     , m_form(form)
     , m_editor(new ScnsEditor(this))
@@ -56,6 +91,7 @@ ScnsPane::ScnsPane(AppContext &context, QMainWindow *form, const ScenarioForm &w
     m_stepper.setPassedOver([this](const QList<int> &rows) { tellPassedOver(rows); });
     m_dock = dock;
     setUpForm(form, widgets);
+    setUpCommands(widgets, actions);
     setUpHistory(widgets);
     updateTitle();
 
@@ -67,8 +103,7 @@ ScnsPane::ScnsPane(AppContext &context, QMainWindow *form, const ScenarioForm &w
     connect(slots_, &QAbstractItemModel::modelReset, this, &ScnsPane::upcomingChanged);
     connect(slots_, &QAbstractItemModel::layoutChanged, this, &ScnsPane::upcomingChanged);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, &ScnsPane::upcomingChanged);
-    if (m_playScenario[0])
-        connect(m_playScenario[0], &QAbstractButton::toggled, this, &ScnsPane::upcomingChanged);
+    connect(m_playScenario, &QAction::toggled, this, &ScnsPane::upcomingChanged);
 }
 
 ScnsPane::~ScnsPane()
@@ -105,11 +140,6 @@ void ScnsPane::setUpForm(QMainWindow *form, const ScenarioForm &widgets)
     widgets.grid->setAlignment(Qt::AlignCenter);
     m_hiddenLabel = widgets.hiddenLabel;
     m_showHidden = widgets.showHidden;
-    for (int i = 0; i < 2; ++i) {
-        m_next[i] = widgets.next[i];
-        m_prev[i] = widgets.prev[i];
-        m_playScenario[i] = widgets.playScenario[i];
-    }
     connect(widgets.hide, &QAbstractButton::clicked, m_view, [this] { m_view->hideActScript(); });
     connect(widgets.showHidden, &QAbstractButton::clicked, m_view, [this] { m_view->showHideActScript(); });
     connect(widgets.remove, &QAbstractButton::clicked, m_view, [this] { m_view->delActScript(); });
@@ -124,6 +154,52 @@ void ScnsPane::setUpForm(QMainWindow *form, const ScenarioForm &widgets)
     for (const auto &[kind, name] : keys) {
         auto *key = new QShortcut(QKeySequence(QString::fromLatin1(name)), form);
         connect(key, &QShortcut::activated, m_view, [this, kind = kind] { m_view->addContent(kind); });
+    }
+}
+
+void ScnsPane::setUpCommands(const ScenarioForm &widgets, ActionRegistry &actions)
+{
+    // Stepping on runs by name (a key, the remote control) while its buttons are disabled: with no
+    // current slot it starts at the first one.
+    ActionSpec next = spec("lesson.next", "Следующий слот", 0xF4AD, "Следующий слот сценария");
+    next.runsWhenDisabled = true;
+    ActionSpec prev = spec("lesson.prev", "Предыдущий слот", 0xF4AE, "Предыдущий слот сценария");
+    prev.runsWhenDisabled = true;
+    ActionSpec playScenario =
+        spec("lesson.playScenario", "Проигрывать сценарий подряд", 0xF411, "Проигрывать сценарий подряд");
+    playScenario.checkable = true;
+    m_next = actions.add(next);
+    m_prev = actions.add(prev);
+    m_playScenario = actions.add(playScenario);
+    connect(m_next, &QAction::triggered, this, [this] { nextScnSlot(); });
+    connect(m_prev, &QAction::triggered, this, [this] { prevScnSlot(m_prev); });
+    // The scenario pane's buttons and their twins on the player's control panel.
+    for (int i = 0; i < 2; ++i) {
+        const std::pair<QAbstractButton *, QAction *> views[] = {
+            {widgets.next[i], m_next}, {widgets.prev[i], m_prev}, {widgets.playScenario[i], m_playScenario}};
+        for (const auto &[button, command] : views) {
+            if (auto *tool = qobject_cast<QToolButton *>(button))
+                actions.bind(tool, actions.nameOf(command));
+        }
+    }
+
+    // The menu's commands, each with its twin on the tool bar.
+    const QString newName = QStringLiteral("scenario.new");
+    connect(actions.add(spec("scenario.new", "Новый сценарий", 0xF751, "Новый сценарий", "Ctrl+N"),
+                        widgets.newScenario[0]),
+            &QAction::triggered, this, [this] { newScenario(); });
+    actions.bind(widgets.newScenario[1], newName);
+    connect(
+        actions.add(spec("scenario.clear", "Очистить сценарий", 0, "Очистить сценарий"), widgets.clearAll),
+        &QAction::triggered, this, [this] { clearScenario(); });
+    for (int i = 0; i < int(std::size(addCommands)); ++i) {
+        const AddCommand &add = addCommands[i];
+        QAction *command = actions.add(spec(add.name, add.text, add.glyph, add.toolTip), widgets.add[i]);
+        actions.bind(widgets.addTwin[i], QLatin1String(add.name));
+        for (QAction *action : {command, widgets.addTwin[i]})
+            action->setData(add.kind);
+        connect(command, &QAction::triggered, this,
+                [this, kind = add.kind] { addContent(kind, SlotDialogs::Flavour::Window); });
     }
 }
 
@@ -322,14 +398,8 @@ void ScnsPane::updateTitle()
 void ScnsPane::updateStepButtons()
 {
     const int current = m_view->currentIndex().row();
-    const bool next = ScnsRules::nextEnabled(current, model()->rowCount());
-    const bool prev = ScnsRules::prevEnabled(current);
-    for (int i = 0; i < 2; ++i) {
-        if (m_next[i])
-            m_next[i]->setEnabled(next);
-        if (m_prev[i])
-            m_prev[i]->setEnabled(prev);
-    }
+    m_next->setEnabled(ScnsRules::nextEnabled(current, model()->rowCount()));
+    m_prev->setEnabled(ScnsRules::prevEnabled(current));
 }
 
 void ScnsPane::selectionChanged(const QItemSelection &selected)
@@ -347,7 +417,7 @@ std::optional<QString> ScnsPane::nextScnSlot()
 
 std::optional<QString> ScnsPane::prevScnSlot(QObject *source)
 {
-    const std::optional<QString> text = m_stepper.prev(source ? source : m_prev[0]);
+    const std::optional<QString> text = m_stepper.prev(source ? source : m_prev);
     updateStepButtons();
     return text;
 }
@@ -367,21 +437,9 @@ int ScnsPane::upcomingSlot() const
     return m_stepper.upcoming(m_view->currentIndex().row(), +1);
 }
 
-void ScnsPane::plsbclk(bool checked)
-{
-    if (m_playScenario[1])
-        m_playScenario[1]->setChecked(checked);
-}
-
-void ScnsPane::plsbclk_2(bool checked)
-{
-    if (m_playScenario[0])
-        m_playScenario[0]->setChecked(checked);
-}
-
 bool ScnsPane::playsScenario() const
 {
-    return m_playScenario[0] && m_playScenario[0]->isChecked();
+    return m_playScenario->isChecked();
 }
 
 void ScnsPane::advance()

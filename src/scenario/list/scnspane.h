@@ -10,6 +10,7 @@
 #include "scenario/list/scnsstepper.h"
 #include "scenario/list/slotdialogs.h"
 
+class ActionRegistry;
 class QAbstractButton;
 class QAction;
 class QDockWidget;
@@ -25,8 +26,11 @@ class ScnsModelClass;
 struct AppContext;
 
 // The scenario pane of the window: the list and its slots, the pane's buttons and labels, the
-// scenario's name and modified mark in its title, the next and previous buttons, undo and redo,
-// and stepping through the slots. The window's controller forwards its scenario handlers here.
+// scenario's name and modified mark in its title, undo and redo, and stepping through the slots.
+// Its commands go into the registry: a new scenario, emptying it, the five kinds of content to
+// add ("scenario.new", "scenario.clear", "scenario.add.video" …) and the lesson's steps
+// ("lesson.next", "lesson.prev", "lesson.playScenario"); the form's menus, tool bar and buttons
+// show them.
 struct ScenarioForm;
 
 class ScnsPane : public QObject
@@ -35,7 +39,7 @@ class ScnsPane : public QObject
 public:
     // dock is the scenario's pane in the window, whose title names the file.
     ScnsPane(AppContext &context, QMainWindow *form, const ScenarioForm &widgets, QDockWidget *dock,
-             QObject *parent = nullptr);
+             ActionRegistry &actions, QObject *parent = nullptr);
     ~ScnsPane() override;
 
     QScnsListViewClass *view() const { return m_view; }
@@ -78,9 +82,7 @@ public:
     // The row the next step would present, -1 when none would.
     int upcomingSlot() const;
 
-    // The play-scenario toggles mirror each other.
-    void plsbclk(bool checked);
-    void plsbclk_2(bool checked);
+    // The play-scenario toggle is on.
     bool playsScenario() const;
     // The out point of a slot played from the list was reached, or its file is missing.
     void advance();
@@ -104,6 +106,7 @@ signals:
 
 private:
     void setUpForm(QMainWindow *form, const ScenarioForm &widgets);
+    void setUpCommands(const ScenarioForm &widgets, ActionRegistry &actions);
     void setUpHistory(const ScenarioForm &widgets);
     void startAfresh();
     void setHidden(int count, bool shown);
@@ -128,9 +131,9 @@ private:
     NextSlotPreview *m_nextPreview = nullptr;
     QTimer m_passedShown;
     QAbstractButton *m_showHidden = nullptr;
-    QAbstractButton *m_next[2] = {};
-    QAbstractButton *m_prev[2] = {};
-    QAbstractButton *m_playScenario[2] = {};
+    QAction *m_next = nullptr;
+    QAction *m_prev = nullptr;
+    QAction *m_playScenario = nullptr;
     QAction *m_undo = nullptr;
     QAction *m_redo = nullptr;
     std::function<bool()> m_changesGuard;
