@@ -1,11 +1,12 @@
 // Start of a collection's audio fragment, whose sound is a blob of the database, beside the same
 // sound as a file on disk: from presenting the item to the first sound decoded at or after the
-// in point (as QAudioProbe sees it), for blobs of 1, 10 and 50 MB. A sound is read out of the
-// database the first time it is played (measured warm and with the database out of the page
-// cache: copied into memory first when small, streamed from the blob when larger) and served
-// from memory after that. The floor is the program presenting the file as a scenario
-// slot, warm and out of the page cache; a bare QMediaPlayer on the file is shown beside it. The
-// sounds are made by ffmpeg in a temporary folder. Run from build/bin.
+// in point (as QAudioProbe sees it), for blobs of 1, 10 and 50 MB. The sound is streamed from its
+// blob as the back-end reads it: measured with the database in the page cache, out of it ("cold":
+// the system's page cache dropped when the benchmark runs as root, else the file's pages), and
+// again right after a start. The floor is the program presenting the file as a scenario slot,
+// warm and cold alike; a bare QMediaPlayer on the file is shown beside it. How much of the blob
+// was read when the first sound came is printed too. The sounds are made by ffmpeg in a temporary
+// folder. Run from build/bin.
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -30,17 +31,32 @@
 #include "common/messageseam.h"
 #include "library/librarypane.h"
 #include "mediafixture.h"
-#include "player/collectionmedia.h"
+#include "player/mediadeck.h"
 #include "player/playercontroller.h"
 #include "player/transport.h"
 #include "shell/loventaapp.h"
 #include "shell/mainui.h"
 #include "store/itemroles.h"
+#include "store/soundstream.h"
 #include "windowfixture.h"
 
 namespace {
 
 constexpr qint64 inPoint = 1000;
+// On a machine shared with other work the figures scatter: medians of many starts.
+constexpr int warmRounds = 31;
+constexpr int coldRounds = 7;
+
+// Out of the page cache: the whole system's when we may (root), else the file's own pages.
+bool dropCaches(const QString &path)
+{
+    bench::evict(path);
+    QFile drop(QStringLiteral("/proc/sys/vm/drop_caches"));
+    if (!drop.open(QIODevice::WriteOnly))
+        return false;
+    ::sync();
+    return drop.write("3\n") == 2;
+}
 
 // Times the first buffer of sound at or after the in point that a player decodes.
 class FirstSound : public QObject
@@ -137,24 +153,27 @@ int main(int argc, char *argv[])
     QMediaPlayer bare;
     FirstSound programHeard(transport->player());
     FirstSound bareHeard(&bare);
-    // The program presents an item as a double-click would; only the item differs.
+    qint64 readBeforeSound = 0;
+    double windowMs = 0;
+    // The program presents an item as a double-click would; only the item differs. What the
+    // probe saw of the medium before is delivered before the next start.
     auto present = [&](const QModelIndex &index) {
+        QCoreApplication::processEvents();
         programHeard.start();
+        QElapsedTimer window;
+        window.start();
         ui->player()->playItem(index, false);
+        windowMs = window.nsecsElapsed() / 1e6;
         const double ms = programHeard.wait();
+        if (const SoundStream *stream = transport->deck()->soundStream())
+            readBeforeSound = stream->furthestRead();
         transport->unload();
         return ms;
     };
     auto fromBlob = [&](int row) { return present(ui->model(Section::Audio)->index(row, 0)); };
-    // Nothing read before is used.
-    auto firstFromBlob = [&](int row, bool cold) {
-        ui->player()->media()->sounds().clear();
-        if (cold)
-            bench::evict(db);
-        return fromBlob(row);
-    };
     auto fromFile = [&](int row) { return present(fileSlots.index(row, 0)); };
     auto fromBare = [&](int row) {
+        QCoreApplication::processEvents();
         bareHeard.start();
         bare.setMedia(QUrl::fromLocalFile(files.at(size_t(row))));
         bare.setPosition(inPoint);
@@ -167,41 +186,63 @@ int main(int argc, char *argv[])
     fromBlob(0);
     fromFile(0);
     fromBare(0);
+    bool systemDropped = dropCaches(db);
 
     std::printf(
         "Collection audio start, from presenting the item to the first sound decoded at or after the in\n"
         "point, beside the same sound as a file on disk presented by the program as a file slot (the\n"
-        "floor) and played by a bare QMediaPlayer. Median of 11 warm and 3 with the database or file out\n"
-        "of the page cache; \"first\" reads the sound out of the database, \"again\" plays it from "
-        "memory:\n");
+        "floor) and played by a bare QMediaPlayer. Median of %d warm and %d cold (%s);\n"
+        "\"first\" streams the sound from the collection, \"again\" starts it once more right after:\n",
+        warmRounds, coldRounds,
+        systemDropped ? "the page cache dropped" : "the file's pages evicted, not root");
     for (size_t row = 0; row < megabytes.size(); ++row) {
-        std::vector<double> first[2], again, file[2], plain[2];
-        for (int round = 0; round < 14; ++round) {
-            const bool cold = round >= 11;
-            first[cold].push_back(firstFromBlob(int(row), cold));
-            if (!cold) {
-                // A larger sound streamed the first time is copied meanwhile.
-                ui->player()->media()->sounds().finishCopying();
-                again.push_back(fromBlob(int(row)));
-            }
+        std::vector<double> first[2], again, file[2], plain[2], read, window[2];
+        // The file and the collection take turns on the same player, each after the other.
+        for (int round = 0; round < warmRounds + coldRounds; ++round) {
+            const bool cold = round >= warmRounds;
             if (cold)
-                bench::evict(files.at(row));
+                dropCaches(files.at(row));
             file[cold].push_back(fromFile(int(row)));
+            window[1].push_back(windowMs);
             if (cold)
-                bench::evict(files.at(row));
+                systemDropped = dropCaches(db) && systemDropped;
+            first[cold].push_back(fromBlob(int(row)));
+            window[0].push_back(windowMs);
+            read.push_back(double(readBeforeSound));
+            if (!cold)
+                again.push_back(fromBlob(int(row)));
+        }
+        for (int round = 0; round < warmRounds + coldRounds; ++round) {
+            const bool cold = round >= warmRounds;
+            if (cold)
+                dropCaches(files.at(row));
             plain[cold].push_back(fromBare(int(row)));
         }
+        // Each start beside the file's start of the same round, which met the same load: the
+        // median of those ratios scatters far less than the ratio of the medians.
         const auto print = [](const QString &what, const std::vector<double> &ours,
                               const std::vector<double> &floor, double goal) {
-            bench::line(what.toUtf8().constData(), bench::percentile(ours, 0.5), "ms",
-                        bench::percentile(floor, 0.5), goal);
+            std::vector<double> paired;
+            for (size_t i = 0; i < ours.size() && i < floor.size(); ++i)
+                paired.push_back(floor[i] > 0 ? ours[i] / floor[i] : 0.0);
+            const double median = bench::percentile(ours, 0.5);
+            const double floorMedian = bench::percentile(floor, 0.5);
+            std::printf("  %-40s %7.1f ms   floor %7.1f ms   ratio %.2f, paired %.2f (goal <= %.2f)\n",
+                        what.toUtf8().constData(), median, floorMedian,
+                        floorMedian > 0 ? median / floorMedian : 0.0, bench::percentile(paired, 0.5), goal);
         };
         const int mb = megabytes.at(row);
-        print(QStringLiteral("%1 MB again, from memory (warm file)").arg(mb), again, file[0], 1.2);
+        print(QStringLiteral("%1 MB again, right after (warm file)").arg(mb), again, file[0], 1.2);
         print(QStringLiteral("%1 MB first, warm").arg(mb), first[0], file[0], 1.2);
         print(QStringLiteral("%1 MB first, cold").arg(mb), first[1], file[1], 1.2);
-        std::printf("  %-46s bare player %6.1f ms warm, %6.1f ms cold\n", "",
+        std::printf("  %-40s bare player %6.1f ms warm, %6.1f ms cold\n", "",
                     bench::percentile(plain[0], 0.5), bench::percentile(plain[1], 0.5));
+        std::printf("  %-40s read of the blob at the first sound: median %.0f KB, most %.0f KB of %d MB\n",
+                    "", bench::percentile(read, 0.5) / 1024, bench::percentile(read, 1.0) / 1024, mb);
+        std::printf(
+            "  %-40s in playItem on the window's thread: %.1f ms (most %.1f), the file %.1f ms (most %.1f)\n",
+            "", bench::percentile(window[0], 0.5), bench::percentile(window[0], 1.0),
+            bench::percentile(window[1], 0.5), bench::percentile(window[1], 1.0));
     }
     return 0;
 }

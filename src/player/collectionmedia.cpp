@@ -2,15 +2,17 @@
 
 #include "store/collectionstore.h"
 #include "store/libraryitem.h"
+#include "store/soundstream.h"
 
 CollectionMedia::CollectionMedia(CollectionStore &store)
     : m_store(store)
 {
 }
 
-StoreResult<CollectionSound> CollectionMedia::sound(const QString &database, const QString &uin)
+StoreResult<std::shared_ptr<SoundStream>> CollectionMedia::sound(const QString &database, const QString &uin)
 {
-    return m_sounds.sound(database, uin);
+    StoreResult<std::unique_ptr<SoundStream>> opened = SoundStream::open(database, uin);
+    return {std::move(opened.value), opened.status};
 }
 
 StoreResult<QByteArray> CollectionMedia::soundCover(const QString &database, const QString &uin)

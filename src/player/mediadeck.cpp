@@ -1,12 +1,12 @@
 #include "player/mediadeck.h"
 
 #include <QFileInfo>
-#include <QIODevice>
 #include <QMediaPlayer>
 #include <QUrl>
 
+#include "player/soundsource.h"
 #include "player/videoframesurface.h"
-#include "store/memorysound.h"
+#include "store/soundstream.h"
 
 MediaDeck::MediaDeck(VideoFrameSurface *surface, QObject *parent)
     : QObject(parent)
@@ -18,48 +18,38 @@ MediaDeck::MediaDeck(VideoFrameSurface *surface, QObject *parent)
 
 MediaDeck::~MediaDeck()
 {
-    // The back-end may still read the stream while it stops.
+    // The back-end may still read the sound while it stops.
     m_player->setMedia(QMediaContent());
 }
 
 void MediaDeck::setFile(const QString &path, bool sound)
 {
-    releaseStream();
+    // A sound set before is withdrawn once the back-end has the new medium.
+    const std::unique_ptr<SoundSource> previous = std::move(m_source);
     m_name = path;
     m_sound = sound;
     m_surface->clear();
     m_player->setMedia(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-    m_memory.reset();
 }
 
-void MediaDeck::setMemory(std::shared_ptr<const MemorySound> sound, const QString &name)
+void MediaDeck::setSound(std::shared_ptr<SoundStream> stream, const QString &name)
 {
-    m_surface->clear();
-    releaseStream();
+    const std::unique_ptr<SoundSource> previous = std::move(m_source);
+    m_source = std::make_unique<SoundSource>(std::move(stream));
     m_name = name;
     m_sound = true;
-    m_player->setMedia(QUrl::fromLocalFile(sound->path()));
-    m_memory = std::move(sound);
-}
-
-void MediaDeck::setStream(std::unique_ptr<QIODevice> stream, const QString &name)
-{
     m_surface->clear();
-    releaseStream();
-    m_stream = std::move(stream);
-    m_name = name;
-    m_sound = true;
-    m_player->setMedia(QMediaContent(), m_stream.get());
-    m_memory.reset();
+    m_player->setMedia(m_source->url());
 }
 
-void MediaDeck::releaseStream()
+const SoundStream *MediaDeck::soundStream() const
 {
-    // The back-end lets go of a stream only when it is given other media.
-    if (!m_stream)
-        return;
-    m_player->setMedia(QMediaContent());
-    m_stream.reset();
+    return m_source ? &m_source->stream() : nullptr;
+}
+
+bool MediaDeck::isOutdated() const
+{
+    return m_source && m_source->stream().fileChanged();
 }
 
 void MediaDeck::pause()
@@ -73,8 +63,7 @@ void MediaDeck::unload()
     // Cleared first, so that the stopping stream leaves no copy of its last frame behind.
     m_surface->clear();
     m_player->setMedia(QMediaContent());
-    m_stream.reset();
-    m_memory.reset();
+    m_source.reset();
     m_name.clear();
     m_sound = false;
 }

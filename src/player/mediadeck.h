@@ -5,9 +5,9 @@
 #include <QObject>
 #include <QString>
 
-class MemorySound;
-class QIODevice;
 class QMediaPlayer;
+class SoundSource;
+class SoundStream;
 class VideoFrameSurface;
 
 // A media player with its own video output and the medium it holds. The stage's transport drives
@@ -23,20 +23,22 @@ public:
 
     QMediaPlayer *player() const { return m_player; }
     VideoFrameSurface *surface() const { return m_surface; }
-    // The file or the in-memory sound set as the media; empty when none.
+    // The file, or the name of the collection sound, set as the media; empty when none.
     QString mediumName() const { return m_name; }
     bool hasMedium() const { return !m_name.isEmpty(); }
     // The medium has no picture (a failure is worded for a sound).
     bool isSound() const { return m_sound; }
-    // The medium is read through a stream, which has no path of its own.
-    bool isStream() const { return bool(m_stream); }
+    // The medium is a collection's sound, read from its blob; it has no path of its own.
+    bool isStream() const { return bool(m_source); }
+    // The collection sound set as the medium; null for a file or none.
+    const SoundStream *soundStream() const;
+    // The medium is a collection's sound whose collection file changed since it was set.
+    bool isOutdated() const;
 
     // Sets the medium; the picture of the one before is forgotten. A file goes by its absolute
-    // path; a sound in memory by the path of its memory file, held for as long as it is the
-    // medium; a stream is kept until the next medium.
+    // path; a collection's sound is offered to the back-end for as long as it is the medium.
     void setFile(const QString &path, bool sound);
-    void setMemory(std::shared_ptr<const MemorySound> sound, const QString &name);
-    void setStream(std::unique_ptr<QIODevice> stream, const QString &name);
+    void setSound(std::shared_ptr<SoundStream> stream, const QString &name);
     // Sets empty content and lets go of what the medium held.
     void unload();
     // Pauses the medium; a deck with nothing loaded is left alone, since the back-end cannot
@@ -44,12 +46,9 @@ public:
     void pause();
 
 private:
-    void releaseStream();
-
     QMediaPlayer *m_player;
     VideoFrameSurface *m_surface;
     QString m_name;
     bool m_sound = false;
-    std::unique_ptr<QIODevice> m_stream;
-    std::shared_ptr<const MemorySound> m_memory;
+    std::unique_ptr<SoundSource> m_source;
 };

@@ -44,6 +44,8 @@ QString stageText(Kind kind, bool sound)
                      : QString::fromUtf8("Файл повреждён или это не видео");
     case Kind::Unsupported:
         return QString::fromUtf8("Формат не поддерживается");
+    case Kind::Changed:
+        return QString::fromUtf8("Пособие изменилось, звук остановлен");
     case Kind::Unopened:
         break;
     }

@@ -7,7 +7,8 @@
 // back-end's own text is for standard error: it is English and often long.
 namespace MediaFailure {
 
-enum class Kind { Missing, Damaged, Unsupported, Unopened };
+// Changed: a collection's sound stopped because its collection file was replaced or rewritten.
+enum class Kind { Missing, Damaged, Unsupported, Unopened, Changed };
 
 // A failure the back-end reported for the file at path (empty for a sound read from a collection).
 Kind ofError(QMediaPlayer::Error error, const QString &path);

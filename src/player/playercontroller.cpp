@@ -29,6 +29,7 @@
 #include "player/transport.h"
 #include "quiz/quizpage.h"
 #include "store/itemroles.h"
+#include "store/soundstream.h"
 #include "store/timetext.h"
 
 namespace {
@@ -226,8 +227,8 @@ void PlayerController::arm(const QModelIndex &index)
             m_arm->cue();
             return;
         }
-        StoreResult<CollectionSound> sound = m_media->sound(database, uin);
-        if (!sound.ok() || sound.value.isNull())
+        StoreResult<std::shared_ptr<SoundStream>> sound = m_media->sound(database, uin);
+        if (!sound.ok() || !sound.value)
             break;
         MediaDeck *deck = m_arm->beginMedium(index, fragment.in, fragment.out);
         // Before the medium, which may be open at once: it is ready with its cover.
@@ -236,10 +237,7 @@ void PlayerController::arm(const QModelIndex &index)
             m_arm->addCover(PictureSource::fromData(cover.value), pictureBox);
         deck->player()->setAudioRole(QAudio::MusicRole);
         const QString title = index.data(Qt::DisplayRole).toString();
-        if (sound.value.memory)
-            deck->setMemory(std::move(sound.value.memory), title);
-        else
-            deck->setStream(std::move(sound.value.stream), title);
+        deck->setSound(std::move(sound.value), title);
         m_arm->cue();
         return;
     }
@@ -324,27 +322,28 @@ PlayerController::Shown PlayerController::presentFromCollection(const QModelInde
             return Shown::Medium;
         }
         m_transport->unload();
-        StoreResult<CollectionSound> sound = m_media->sound(database, uin);
+        StoreResult<std::shared_ptr<SoundStream>> sound = m_media->sound(database, uin);
         if (!sound.ok()) {
             qCWarning(lcPlayer, "cannot read the sound of \"%s\": %s", qUtf8Printable(title),
                       qUtf8Printable(sound.status.message));
             m_pages->showPicture(QByteArray());
-            showNotice(QString::fromUtf8("Не удалось прочитать звук из пособия."));
+            showNotice(sound.status.error == StoreError::Locked
+                           ? QString::fromUtf8("Пособие занято другой программой")
+                           : QString::fromUtf8("Не удалось прочитать звук из пособия."));
             return Shown::Still;
         }
-        m_pages->showPicture(m_media->soundCover(database, uin).value);
-        if (sound.value.isNull()) {
+        if (!sound.value) {
+            m_pages->showPicture(m_media->soundCover(database, uin).value);
             qCWarning(lcPlayer, "\"%s\" has no sound", qUtf8Printable(title));
             showNotice(QString::fromUtf8("У этого звукового фрагмента нет звука."));
             return Shown::Still;
         }
-        // Played from memory (or, too large to hold, from the database as it goes): nothing is
-        // written beside the program or shared with another copy of it.
+        // Read from the collection as it plays: nothing is copied first, nothing is written
+        // beside the program or shared with another copy of it. The back-end opens it while
+        // the cover is decoded here.
         m_transport->player()->setAudioRole(QAudio::MusicRole);
-        if (sound.value.memory)
-            m_transport->loadMemory(std::move(sound.value.memory), title, fragmentOf(index, fromScenario));
-        else
-            m_transport->loadStream(std::move(sound.value.stream), title, fragmentOf(index, fromScenario));
+        m_transport->loadSound(std::move(sound.value), title, fragmentOf(index, fromScenario));
+        m_pages->showPicture(m_media->soundCover(database, uin).value);
         return Shown::Medium;
     }
     case Kind::Image: {

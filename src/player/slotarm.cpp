@@ -56,8 +56,9 @@ QVariantList SlotArm::keyOf(const QModelIndex &index)
 
 bool SlotArm::covers(const QModelIndex &index) const
 {
+    // A collection that changed since its sound was armed is read again.
     return m_enabled && m_state != State::Empty && m_index.isValid() && m_index == index &&
-           keyOf(index) == m_key;
+           keyOf(index) == m_key && !(m_deck && m_deck->isOutdated());
 }
 
 bool SlotArm::holds(const QModelIndex &index) const

@@ -14,6 +14,7 @@
 #include "player/playerlog.h"
 #include "player/videoframeitem.h"
 #include "player/videoframesurface.h"
+#include "store/soundstream.h"
 #include "store/timetext.h"
 
 namespace {
@@ -171,16 +172,9 @@ void Transport::loadFile(const QString &path, const Fragment &fragment, bool sou
     start(fragment);
 }
 
-void Transport::loadMemory(std::shared_ptr<const MemorySound> sound, const QString &name,
-                           const Fragment &fragment)
+void Transport::loadSound(std::shared_ptr<SoundStream> stream, const QString &name, const Fragment &fragment)
 {
-    m_deck->setMemory(std::move(sound), name);
-    start(fragment);
-}
-
-void Transport::loadStream(std::unique_ptr<QIODevice> stream, const QString &name, const Fragment &fragment)
-{
-    m_deck->setStream(std::move(stream), name);
+    m_deck->setSound(std::move(stream), name);
     start(fragment);
 }
 
@@ -352,8 +346,13 @@ void Transport::handleError()
         return;
     const QMediaPlayer::Error error = m_player->error();
     const QString path = m_deck->isStream() ? QString() : mediumName();
+    // A collection's sound says itself why its reading stopped.
+    const SoundStream *stream = m_deck->soundStream();
+    const MediaFailure::Kind kind = stream && stream->failure().error == StoreError::Changed
+                                        ? MediaFailure::Kind::Changed
+                                        : MediaFailure::ofError(error, path);
     fail(QStringLiteral("media error %1: %2 (%3)").arg(int(error)).arg(m_player->errorString(), mediumName()),
-         MediaFailure::stageText(MediaFailure::ofError(error, path), m_deck->isSound()));
+         MediaFailure::stageText(kind, m_deck->isSound()));
 }
 
 void Transport::fail(const QString &diagnostic, const QString &stageText)

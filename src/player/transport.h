@@ -12,10 +12,10 @@
 
 class ActionRegistry;
 class MediaDeck;
-class MemorySound;
 class QAction;
 class QLabel;
 class QSlider;
+class SoundStream;
 class VideoFrameItem;
 class eventFilterSliderClass;
 
@@ -57,17 +57,15 @@ public:
     qint64 timeOut() const { return m_fragment.out; }
     bool isScnsPl() const { return m_fragment.fromScenario; }
     bool isPlaying() const { return m_player->state() == QMediaPlayer::PlayingState; }
-    // The file or the in-memory sound now set as the media; empty when none.
+    // The file, or the name of the collection sound, now set as the media; empty when none.
     QString mediumName() const;
     bool hasMedium() const;
 
-    // Sets a file (only regular files: a named pipe would block the back-end for ever), a sound
-    // in memory or a stream (a collection's sound, which the transport then keeps) as the media,
-    // seeks to the fragment's in point and plays. sound: the file has no picture (it only words
-    // its failure).
+    // Sets a file (only regular files: a named pipe would block the back-end for ever) or a
+    // collection's sound as the media, seeks to the fragment's in point and plays. sound: the
+    // file has no picture (it only words its failure).
     void loadFile(const QString &path, const Fragment &fragment, bool sound = false);
-    void loadMemory(std::shared_ptr<const MemorySound> sound, const QString &name, const Fragment &fragment);
-    void loadStream(std::unique_ptr<QIODevice> stream, const QString &name, const Fragment &fragment);
+    void loadSound(std::shared_ptr<SoundStream> stream, const QString &name, const Fragment &fragment);
     // Sets empty content.
     void unload();
     // Puts the deck's medium on the stage as the fragment: opened, sought to the fragment's in

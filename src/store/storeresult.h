@@ -17,6 +17,8 @@ enum class StoreError {
     QueryFailed,   // any other SQLite failure
     CannotWrite,   // the file could not be created or written
     Cancelled,     // the caller's hook asked a loader to stop
+    Locked,        // another program holds the file locked
+    Changed,       // the file was replaced or rewritten while it was being read
 };
 
 struct StoreStatus

@@ -68,7 +68,7 @@ private slots:
     void fragmentEndAdvancesScenario_data();
     void fragmentEndAdvancesScenario();
     void soundIsNotWrittenBesideTheProgram();
-    void soundPlaysFromMemory();
+    void soundPlaysFromTheCollection();
     void htmlStaysLocal();
     void viewTitleAndHtml();
     void pageDecidesControls_data();
@@ -604,12 +604,11 @@ void TestPlayItem::soundIsNotWrittenBesideTheProgram()
     QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("tmp"))));
 }
 
-// The sound is handed to the back-end as a file held in memory, which starts as fast as a file on
-// disk, and the same memory serves it again; the player holds it while it is loaded, whatever the
-// memory of sounds lets go of.
-void TestPlayItem::soundPlaysFromMemory()
+// The sound is handed to the back-end under an address of the program's own, read from the
+// collection as it plays: no file of it exists anywhere, and every start reads it afresh.
+void TestPlayItem::soundPlaysFromTheCollection()
 {
-    QString played;
+    QSet<QUrl> played;
     for (int time = 0; time < 3; ++time) {
         m_player->playItem(add(QStringLiteral("Пение"), {{Role::FOU, 0},
                                                          {Role::MType, Kind::AudioFragment},
@@ -619,17 +618,10 @@ void TestPlayItem::soundPlaysFromMemory()
                                                          {Role::TimeOut, QStringLiteral("0:00:02")}}),
                            false);
         QMediaPlayer *player = m_player->transport()->player();
-        if (time == 2)
-            m_player->media()->sounds().clear();
         const QUrl url = player->media().request().url();
-        QVERIFY2(url.isLocalFile(), qPrintable(url.toString()));
-        QFile file(url.toLocalFile());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), m_soundBytes);
-        QVERIFY(!url.toLocalFile().startsWith(m_dir.path()));
-        if (time == 1)
-            QCOMPARE(url.toLocalFile(), played);
-        played = url.toLocalFile();
+        QCOMPARE(url.scheme(), QStringLiteral("loventa-sound"));
+        QVERIFY(!played.contains(url));
+        played.insert(url);
         QTRY_COMPARE(player->state(), QMediaPlayer::PlayingState);
         QTRY_VERIFY(player->position() > 500);
         m_player->transport()->unload();
