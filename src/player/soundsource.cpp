@@ -28,8 +28,9 @@ struct Offered
 
 Offered &offered()
 {
-    static Offered streams;
-    return streams;
+    // Never destroyed: a deck let go of late in the exit still withdraws its address.
+    static Offered *streams = new Offered;
+    return *streams;
 }
 
 std::shared_ptr<SoundStream> offeredAt(const gchar *uri)
