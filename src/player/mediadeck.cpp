@@ -58,6 +58,12 @@ void MediaDeck::pause()
         m_player->pause();
 }
 
+void MediaDeck::seek(qint64 position)
+{
+    m_surface->gate().expectFrom(position * 1000);
+    m_player->setPosition(position);
+}
+
 void MediaDeck::unload()
 {
     // Cleared first, so that the stopping stream leaves no copy of its last frame behind.

@@ -44,6 +44,9 @@ public:
     // Pauses the medium; a deck with nothing loaded is left alone, since the back-end cannot
     // pause an empty pipeline and says so.
     void pause();
+    // Seeks to position (ms); the video output learns from the first frame there how the
+    // medium's frames are stamped.
+    void seek(qint64 position);
 
 private:
     QMediaPlayer *m_player;

@@ -100,7 +100,7 @@ void SlotArm::cue()
 {
     if (!m_deck)
         return;
-    m_deck->player()->setPosition(m_cueMs);
+    m_deck->seek(m_cueMs);
     m_deck->player()->pause();
     emit changed();
 }

@@ -232,7 +232,7 @@ void Transport::start(const Fragment &fragment)
     m_loadWatch.start();
     // Followed closely until the medium shows it has a picture.
     m_player->setNotifyInterval(soundNotifyMs);
-    m_player->setPosition(m_fragment.in);
+    m_deck->seek(m_fragment.in);
     durationChanged(m_player->duration());
     if (m_held) {
         // Behind a black stage: ready at its in point, played when the stage comes back.
@@ -260,7 +260,7 @@ QString Transport::play()
     }
     // A medium that played to its end would start again from 0, before the fragment.
     if (m_player->mediaStatus() == QMediaPlayer::EndOfMedia || m_player->position() < m_fragment.in)
-        m_player->setPosition(m_fragment.in);
+        m_deck->seek(m_fragment.in);
     m_ended = false;
     m_deck->surface()->gate().reopen();
     m_player->play();
@@ -411,7 +411,7 @@ void Transport::reachOut()
     m_ended = true;
     m_deck->surface()->gate().end();
     m_player->pause();
-    m_player->setPosition(m_fragment.in);
+    m_deck->seek(m_fragment.in);
     emit fragmentEnded(m_fragment.fromScenario);
 }
 
@@ -420,7 +420,7 @@ void Transport::seek(qint64 position)
     // The presenter moved the playback: the fragment's end may come again.
     m_ended = false;
     m_deck->surface()->gate().reopen();
-    m_player->setPosition(position);
+    m_deck->seek(position);
 }
 
 void Transport::setTimeText(const QString &text)

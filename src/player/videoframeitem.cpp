@@ -44,7 +44,7 @@ void VideoFrameItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, 
         frame.unmap();
         if (m_surface->serial() != m_lastPainted) {
             m_lastPainted = m_surface->serial();
-            emit framePainted(frame.startTime());
+            emit framePainted(m_surface->gate().positionOf(frame.startTime()));
         }
     } else if (!m_surface->still().isNull()) {
         painter->drawImage(boundingRect(), m_surface->still(), m_surface->still().rect());

@@ -26,7 +26,8 @@ public:
 signals:
     // The item's rectangle changed with the video's size.
     void sizeChanged();
-    // A frame was painted for the first time; start is its time in the medium (microseconds).
+    // A frame was painted for the first time; start is where it begins in the medium
+    // (microseconds, -1 for a frame without a time).
     void framePainted(qint64 startUs);
     // Another surface is painted.
     void surfaceChanged(VideoFrameSurface *surface);

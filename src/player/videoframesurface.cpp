@@ -83,6 +83,7 @@ bool VideoFrameSurface::present(const QVideoFrame &frame)
 
 void VideoFrameSurface::clear()
 {
+    m_gate.newMedium();
     m_frame = QVideoFrame();
     m_still = QImage();
     emit frameChanged();

@@ -29,7 +29,7 @@ public:
     const QImage &still() const { return m_still; }
     // Counts the frames let through, so a painter can tell a new frame from one painted before.
     quint64 serial() const { return m_serial; }
-    // Forgets the picture (a new medium is loading).
+    // Forgets the picture and how the frames of the medium were stamped (a new medium is loading).
     void clear();
 
     // The picture's size with its pixel aspect ratio applied; empty before the first format.

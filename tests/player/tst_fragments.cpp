@@ -197,13 +197,17 @@ void TestFragments::framesStayWithinFragment()
         QVERIFY2(start < fragment.out * 1000,
                  qPrintable(QStringLiteral("frame at %1 us painted").arg(start)));
     }
-    // The first frame shown is the first one the medium has at or after the in point.
+    // The first frame shown is the first one the medium has at or after the in point. The
+    // decoder's stamps run ahead of the places in the medium by the film's edit list, which the
+    // video output has learnt.
+    const qint64 lead = m_item->surface()->gate().leadUs();
     qint64 firstDecodedAfterIn = std::numeric_limits<qint64>::max();
-    for (qint64 start : qAsConst(decoded)) {
-        if (start >= fragment.in * 1000)
-            firstDecodedAfterIn = qMin(firstDecodedAfterIn, start);
+    for (qint64 stamp : qAsConst(decoded)) {
+        if (stamp - lead >= fragment.in * 1000)
+            firstDecodedAfterIn = qMin(firstDecodedAfterIn, stamp - lead);
     }
     QCOMPARE(m_painted.first(), firstDecodedAfterIn);
+    QCOMPARE(m_painted.first(), fragment.in * 1000);
 
     // The fragment rests at its in point, paused, ready to play again.
     QTRY_COMPARE(m_transport->player()->state(), QMediaPlayer::PausedState);

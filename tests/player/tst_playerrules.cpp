@@ -17,6 +17,9 @@ private slots:
     void gate_data();
     void gate();
     void gateEndsOnce();
+    void gateReadsTheMediumsStamps_data();
+    void gateReadsTheMediumsStamps();
+    void gateLearnsOncePerMedium();
     void sliderValue_data();
     void sliderValue();
     void failureWords_data();
@@ -67,6 +70,89 @@ void TestPlayerRules::gateEndsOnce()
     gate.setWindow(0, 1000000);
     gate.end();
     QCOMPARE(gate.judge(1000000), FrameGate::Verdict::Drop);
+}
+
+void TestPlayerRules::gateReadsTheMediumsStamps_data()
+{
+    QTest::addColumn<qint64>("in");
+    QTest::addColumn<qint64>("out");
+    // Where the player was sent before the frames came (-1: nowhere).
+    QTest::addColumn<qint64>("sought");
+    QTest::addColumn<QList<qint64>>("stamps");
+    // A letter a frame: Show, Drop, End.
+    QTest::addColumn<QString>("verdicts");
+    // A film at 25 fps with B-frames: its edit list stamps every frame 80 ms after its place.
+    QTest::newRow("stamped two frames late: the two frames before the out point show")
+        << 2000000LL << 6000000LL << 2000000LL << QList<qint64>{2080000, 6000000, 6040000, 6080000}
+        << QStringLiteral("SSSE");
+    QTest::newRow("a point sought between frames: the first frame is cut to it")
+        << 2010000LL << 2500000LL << 2010000LL << QList<qint64>{2090000, 2120000, 2560000, 2580000}
+        << QStringLiteral("SSSE");
+    QTest::newRow("the film's first frame before the seek applies")
+        << 2000000LL << 6000000LL << 2000000LL << QList<qint64>{80000, 2080000, 6040000, 6080000}
+        << QStringLiteral("DSSE");
+    QTest::newRow("stamps that are places (no edit list)")
+        << 2000000LL << 6000000LL << 2000000LL << QList<qint64>{2000000, 5960000, 6000000}
+        << QStringLiteral("SSE");
+    QTest::newRow("nothing sought: the stamps are taken as places")
+        << 2000000LL << 6000000LL << -1LL << QList<qint64>{2080000, 5960000, 6000000}
+        << QStringLiteral("SSE");
+    QTest::newRow("a frame from before the fragment after the first")
+        << 2000000LL << 6000000LL << 2000000LL << QList<qint64>{2080000, 1080000} << QStringLiteral("SD");
+    QTest::newRow("sought from the start")
+        << 0LL << 1000000LL << 0LL << QList<qint64>{80000, 1040000, 1080000} << QStringLiteral("SSE");
+}
+
+void TestPlayerRules::gateReadsTheMediumsStamps()
+{
+    QFETCH(qint64, in);
+    QFETCH(qint64, out);
+    QFETCH(qint64, sought);
+    QFETCH(QList<qint64>, stamps);
+    QFETCH(QString, verdicts);
+    FrameGate gate;
+    gate.setWindow(in, out);
+    if (sought >= 0)
+        gate.expectFrom(sought);
+    QString judged;
+    for (qint64 stamp : qAsConst(stamps)) {
+        switch (gate.judge(stamp)) {
+        case FrameGate::Verdict::Show:
+            judged += QLatin1Char('S');
+            break;
+        case FrameGate::Verdict::Drop:
+            judged += QLatin1Char('D');
+            break;
+        case FrameGate::Verdict::End:
+            judged += QLatin1Char('E');
+            break;
+        }
+    }
+    QCOMPARE(judged, verdicts);
+}
+
+void TestPlayerRules::gateLearnsOncePerMedium()
+{
+    FrameGate gate;
+    gate.setWindow(0, 20000000);
+    gate.expectFrom(2000000);
+    QCOMPARE(gate.judge(2080000), FrameGate::Verdict::Show);
+    QCOMPARE(gate.leadUs(), 80000);
+    QCOMPARE(gate.positionOf(6080000), 6000000);
+    // The presenter goes back; a frame from before the seek, still on its way, comes first.
+    gate.expectFrom(1000000);
+    QCOMPARE(gate.judge(6120000), FrameGate::Verdict::Show);
+    QCOMPARE(gate.judge(1080000), FrameGate::Verdict::Show);
+    QCOMPARE(gate.leadUs(), 80000);
+    QCOMPARE(gate.positionOf(1080000), 1000000);
+    // Another medium, stamped as its places.
+    gate.newMedium();
+    QVERIFY(!gate.knowsLead());
+    QCOMPARE(gate.positionOf(1080000), 1080000);
+    gate.expectFrom(3000000);
+    QCOMPARE(gate.judge(3000000), FrameGate::Verdict::Show);
+    QVERIFY(gate.knowsLead());
+    QCOMPARE(gate.leadUs(), 0);
 }
 
 void TestPlayerRules::sliderValue_data()
