@@ -54,7 +54,7 @@ bool MediaDeck::isOutdated() const
 
 void MediaDeck::pause()
 {
-    if (hasMedium())
+    if (hasMedium() && m_player->state() == QMediaPlayer::PlayingState)
         m_player->pause();
 }
 

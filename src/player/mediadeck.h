@@ -41,8 +41,9 @@ public:
     void setSound(std::shared_ptr<SoundStream> stream, const QString &name);
     // Sets empty content and lets go of what the medium held.
     void unload();
-    // Pauses the medium; a deck with nothing loaded is left alone, since the back-end cannot
-    // pause an empty pipeline and says so.
+    // Pauses a playing medium. A deck with nothing loaded is left alone, since the back-end
+    // cannot pause an empty pipeline and says so; so is one that played to its end, which the
+    // back-end would take back to its start.
     void pause();
     // Seeks to position (ms); the video output learns from the first frame there how the
     // medium's frames are stamped.

@@ -168,12 +168,14 @@ void Transport::loadFile(const QString &path, const Fragment &fragment, bool sou
              MediaFailure::stageText(kind, sound));
         return;
     }
+    ++m_media;
     m_deck->setFile(path, sound);
     start(fragment);
 }
 
 void Transport::loadSound(std::shared_ptr<SoundStream> stream, const QString &name, const Fragment &fragment)
 {
+    ++m_media;
     m_deck->setSound(std::move(stream), name);
     start(fragment);
 }
@@ -181,6 +183,7 @@ void Transport::loadSound(std::shared_ptr<SoundStream> stream, const QString &na
 MediaDeck *Transport::swapIn(MediaDeck *armed, const Fragment &fragment)
 {
     MediaDeck *old = m_deck;
+    ++m_media;
     detach(old);
     // Paused, not stopped: the swap must not wait for the old pipeline to wind down.
     old->pause();
@@ -245,6 +248,7 @@ void Transport::start(const Fragment &fragment)
 
 void Transport::unload()
 {
+    ++m_media;
     m_loadWatch.stop();
     m_deck->unload();
     m_resume = false;
@@ -391,6 +395,19 @@ void Transport::followStatus(QMediaPlayer::MediaStatus status)
 {
     if (status != QMediaPlayer::LoadingMedia && status != QMediaPlayer::UnknownMediaStatus)
         m_loadWatch.stop();
+    // An out point at or past the end of the medium (a file shorter than its record says, a film
+    // whose out point is its length) is reached when the medium ends. Not while the player tells
+    // of its end: it is still settling its state, and the next item may be loaded into it.
+    if (status == QMediaPlayer::EndOfMedia && m_fragment.out > 0) {
+        const quint64 medium = m_media;
+        QMetaObject::invokeMethod(
+            this,
+            [this, medium] {
+                if (m_media == medium && m_player->mediaStatus() == QMediaPlayer::EndOfMedia)
+                    reachOut();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void Transport::loadTimedOut()
@@ -410,8 +427,10 @@ void Transport::reachOut()
         return;
     m_ended = true;
     m_deck->surface()->gate().end();
-    m_player->pause();
+    m_deck->pause();
     m_deck->seek(m_fragment.in);
+    // A medium that played to its end has stopped; paused, it shows the in point's frame again.
+    m_player->pause();
     emit fragmentEnded(m_fragment.fromScenario);
 }
 

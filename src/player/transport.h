@@ -136,6 +136,8 @@ private:
     QElapsedTimer m_sliderShown;
     QTimer m_sliderFlush;
     bool m_ended = false;
+    // Counts the media put on the stage, so that a late word of one is not taken for another's.
+    quint64 m_media = 0;
     // The medium's failure was reported.
     bool m_failed = false;
     bool m_held = false;
