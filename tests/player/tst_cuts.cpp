@@ -1,5 +1,6 @@
 // Where one slot of a lesson gives way to the next, through the real window, with films whose
-// every frame shows its own number: the end of a medium taken as its out point.
+// every frame shows its own number: which frames were painted, in order, and how long each stayed
+// around the out point and after the cut; the end of a medium taken as its out point.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -59,6 +60,8 @@ private slots:
     void init();
     void cleanup();
 
+    void framesAroundTheCut_data();
+    void framesAroundTheCut();
     void endOfMediumIsTheOutPoint_data();
     void endOfMediumIsTheOutPoint();
 
@@ -75,6 +78,17 @@ private:
     void lesson(const QList<Slot> &slots_);
     void presentFirst();
     void stopLesson();
+    // One play of a lesson whose first slot ends at its out point; what was painted, and when.
+    struct Run
+    {
+        QVector<PaintedFrames::Frame> frames; // one entry a picture: a frame painted again is not
+        QList<qint64> presentedAt;
+        QList<qint64> endedAt;
+        bool swapped = false; // the next slot came onto the stage armed
+        bool armedBeforeEnd = false;
+        bool complete = false; // every fragment ended and every slot was presented
+    };
+    Run play(const QList<Slot> &plan, int fragments, bool arming);
 
     template <typename T> T *child(const char *name) const
     {
@@ -212,6 +226,167 @@ void TestCuts::presentFirst()
     const QModelIndex slot = model()->index(0, 0);
     ui()->scenario()->view()->setCurrentIndex(slot);
     ui()->scenario()->present(slot, ui()->scenario()->view());
+}
+
+TestCuts::Run TestCuts::play(const QList<Slot> &plan, int fragments, bool arming)
+{
+    Run run;
+    lesson(plan);
+    arm()->setEnabled(arming);
+    if (!child<QAbstractButton>("tbPlayScns")->isChecked())
+        child<QAbstractButton>("tbPlayScns")->click();
+    QList<QMetaObject::Connection> connections{
+        connect(player(), &PlayerController::presented, this, [&] { run.presentedAt << m_painted->now(); }),
+        connect(transport(), &Transport::fragmentEnded, this, [&] { run.endedAt << m_painted->now(); }),
+        connect(arm(), &SlotArm::changed, this,
+                [&] {
+                    if (arm()->state() == SlotArm::State::Ready && run.endedAt.isEmpty())
+                        run.armedBeforeEnd = true;
+                }),
+        connect(transport(), &Transport::playerChanged, this, [&] { run.swapped = true; })};
+    const auto disconnectAll = qScopeGuard([&] {
+        for (const QMetaObject::Connection &connection : qAsConst(connections))
+            disconnect(connection);
+    });
+    m_painted->clear();
+    presentFirst();
+    // Each film slot ends once; a title stays until someone moves on.
+    run.complete = QTest::qWaitFor([&] { return run.endedAt.size() >= fragments; }, 60000) &&
+                   QTest::qWaitFor([&] { return run.presentedAt.size() >= plan.size(); }, 10000);
+    // A frame painted again (the paused first frame once more as playback starts) is one picture.
+    for (const PaintedFrames::Frame &frame : m_painted->frames()) {
+        if (run.frames.isEmpty() || run.frames.last().number != frame.number)
+            run.frames << frame;
+    }
+    return run;
+}
+
+namespace {
+
+QString listed(const QVector<PaintedFrames::Frame> &frames, qint64 origin)
+{
+    QStringList parts;
+    for (const PaintedFrames::Frame &frame : frames)
+        parts << QStringLiteral("%1@%2").arg(frame.number).arg((frame.at - origin) / 1000000.0, 0, 'f', 0);
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+void TestCuts::framesAroundTheCut_data()
+{
+    QTest::addColumn<int>("fps");
+    // What follows the fragment that ends: "armed" or "unarmed" (another fragment of the film),
+    // "title", "none" (the lesson's last slot), "film's end" (the fragment ends with its film,
+    // and an armed fragment follows).
+    QTest::addColumn<QString>("next");
+    for (int fps : {25, 30, 50, 60}) {
+        for (const char *next : {"armed", "unarmed", "title", "none", "film's end"})
+            QTest::addRow("%s, %d fps", next, fps) << fps << QString::fromLatin1(next);
+    }
+}
+
+void TestCuts::framesAroundTheCut()
+{
+    QFETCH(int, fps);
+    QFETCH(QString, next);
+    const bool atFilmsEnd = next == QLatin1String("film's end");
+    const bool toFilm = next == QLatin1String("armed") || next == QLatin1String("unarmed") || atFilmsEnd;
+    const bool armed = next == QLatin1String("armed") || atFilmsEnd;
+    // The fragment that ends (2 s long) and the one after it (1 s), as frame numbers.
+    const int in = atFilmsEnd ? 4 * fps : 2 * fps, out = in + 2 * fps;
+    const int nextIn = fps, nextOut = 2 * fps;
+    QList<Slot> plan{{film(fps), in * 1000 / fps, out * 1000 / fps}};
+    if (toFilm)
+        plan << Slot{film(fps), nextIn * 1000 / fps, nextOut * 1000 / fps};
+    else if (next == QLatin1String("title"))
+        plan << Slot{};
+    const double frameMs = 1000.0 / fps;
+
+    // What may never show is checked strictly in every play: a frame before the in point or at or
+    // past the out point, frames out of order, anything but the next fragment's in point first
+    // after the cut. A frame left out, or one that stayed too long, may be this shared machine's
+    // load as much as the program's fault: such a play is played again, a few times at most, and
+    // one play has to have every frame in turn within the tolerances.
+    QString missed;
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        const Run run = play(plan, toFilm ? 2 : 1, armed);
+        QVERIFY2(run.complete, "the lesson did not play to its end");
+        const qint64 end = run.endedAt.first();
+        const QString painted = listed(run.frames, end);
+        int firstAfter = run.frames.size();
+        for (int i = 0; i < run.frames.size(); ++i) {
+            if (run.frames.at(i).at >= end) {
+                firstAfter = i;
+                break;
+            }
+        }
+        // The fragment: from its in point, in order, none at or past its out point.
+        const QVector<PaintedFrames::Frame> before = run.frames.mid(0, firstAfter);
+        QVERIFY2(!before.isEmpty() && before.first().number == in,
+                 qPrintable(QStringLiteral("first %1: %2").arg(in).arg(painted)));
+        for (int i = 1; i < before.size(); ++i)
+            QVERIFY2(before.at(i).number > before.at(i - 1).number && before.at(i).number < out,
+                     qPrintable(painted));
+        missed.clear();
+        if (before.last().number != out - 1)
+            missed += QStringLiteral("the last frame before the end was %1; ").arg(before.last().number);
+
+        // After it: the next fragment from its in point; the lesson's last slot rests at its in
+        // point; behind a title the stage's video is not looked at.
+        const QVector<PaintedFrames::Frame> after = run.frames.mid(firstAfter);
+        qint64 changedAt = end;
+        QVector<PaintedFrames::Frame> shown;
+        if (toFilm) {
+            for (const PaintedFrames::Frame &frame : after) {
+                if (frame.at < run.endedAt.at(1))
+                    shown << frame;
+            }
+            QVERIFY2(!shown.isEmpty() && shown.first().number == nextIn,
+                     qPrintable(QStringLiteral("first after the cut %1: %2").arg(nextIn).arg(painted)));
+            for (int i = 1; i < shown.size(); ++i) {
+                QVERIFY2(shown.at(i).number > shown.at(i - 1).number && shown.at(i).number < nextOut,
+                         qPrintable(painted));
+                if (shown.at(i).number != shown.at(i - 1).number + 1)
+                    missed += QStringLiteral("skipped %1 after the cut; ").arg(shown.at(i - 1).number + 1);
+            }
+            if (shown.last().number != nextOut - 1)
+                missed += QStringLiteral("the next fragment ended on %1; ").arg(shown.last().number);
+            changedAt = shown.first().at;
+        } else if (next == QLatin1String("none")) {
+            for (const PaintedFrames::Frame &frame : after)
+                QVERIFY2(frame.number == in, qPrintable(QStringLiteral("after the end: %1").arg(painted)));
+        } else {
+            QVERIFY2(run.presentedAt.size() >= 2, "the title was not presented");
+            changedAt = run.presentedAt.at(1);
+        }
+
+        // How long: the frame before the out point stays until the out point's frame would have
+        // come, and the change comes then (an armed film's first frame within one frame and 40 ms
+        // of it; a film that has to open first is later); after the swap each frame stays one
+        // frame's time, none longer than one frame and 20 ms.
+        const double held = (changedAt - before.last().at) / 1e6;
+        if (held < frameMs / 2)
+            missed += QStringLiteral("the frame before the out point stayed %1 ms; ").arg(held, 0, 'f', 1);
+        if (next != QLatin1String("unarmed") && held > 2 * frameMs + 40)
+            missed += QStringLiteral("the change came %1 ms after the last frame; ").arg(held, 0, 'f', 1);
+        if (armed) {
+            if (!run.armedBeforeEnd || !run.swapped)
+                missed += QStringLiteral("the next slot was not armed in time; ");
+            for (int i = 0; i + 1 < shown.size(); ++i) {
+                const double stayed = (shown.at(i + 1).at - shown.at(i).at) / 1e6;
+                if (stayed > frameMs + 20)
+                    missed += QStringLiteral("frame %1 stayed %2 ms; ")
+                                  .arg(shown.at(i).number)
+                                  .arg(stayed, 0, 'f', 1);
+            }
+        }
+        if (missed.isEmpty())
+            break;
+        qInfo("play %d: %s(%s)", attempt, qPrintable(missed), qPrintable(painted));
+        stopLesson();
+    }
+    QVERIFY2(missed.isEmpty(), qPrintable(missed));
 }
 
 void TestCuts::endOfMediumIsTheOutPoint_data()
