@@ -125,6 +125,13 @@ QString makeTestSound(const QString &path, double seconds, int kbps)
                       QStringLiteral("%1k").arg(kbps), QStringLiteral("-f"), QStringLiteral("mp3"), path});
 }
 
+QString makeTone(const QString &path, double seconds, const QString &codec)
+{
+    return runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("sine=frequency=440:duration=%1").arg(seconds, 0, 'f', 3),
+                      QStringLiteral("-c:a"), codec, path});
+}
+
 bool makeFilm(const QString &path)
 {
     // Its folder goes with the process.

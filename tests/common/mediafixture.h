@@ -39,6 +39,10 @@ int frameNumberIn(const QImage &image, const QRect &picture);
 // Seconds of a tone as MP3 at the given bit rate (kbit/s).
 QString makeTestSound(const QString &path, double seconds, int kbps = 96);
 
+// Seconds of a tone in the codec ffmpeg knows by that name (libvorbis, libopus, flac), in the
+// container path's extension names.
+QString makeTone(const QString &path, double seconds, const QString &codec);
+
 // A small real mp4 at path: encoded once per test run into a temporary folder of its own and
 // copied from there, since encoding costs far more than copying. False when the copy fails.
 bool makeFilm(const QString &path);

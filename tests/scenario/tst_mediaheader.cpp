@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <functional>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -7,7 +9,8 @@
 
 #include "collectionfixture.h"
 #include "mediafixture.h"
-#include "scenario/media/durationprobe.h"
+#include "scenario/media/lengthreader.h"
+#include "scenario/media/mediadiscoverer.h"
 #include "scenario/media/mediaheader.h"
 #include "store/timetext.h"
 #include "testmain.h"
@@ -86,7 +89,71 @@ QByteArray mvhd64(quint32 timescale, quint64 duration)
     return box("mvhd", QByteArray(fields, sizeof fields));
 }
 
+// A RIFF chunk: its code, its size little-endian, its content padded to an even length.
+QByteArray chunk(const char *id, const QByteArray &content)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian<quint32>(quint32(content.size()), bytes.data());
+    return QByteArray(id, 4) + bytes + content + (content.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+}
+
+QByteArray list(const char *type, const QByteArray &chunks)
+{
+    return chunk("LIST", QByteArray(type, 4) + chunks);
+}
+
+QByteArray words(std::initializer_list<quint32> values, int size)
+{
+    QByteArray bytes(size, '\0');
+    int at = 0;
+    for (const quint32 value : values) {
+        qToLittleEndian<quint32>(value, bytes.data() + at);
+        at += 4;
+    }
+    return bytes;
+}
+
+// The main header: microseconds per frame, and the frame count at its fifth word.
+QByteArray avih(quint32 micros, quint32 frames)
+{
+    return chunk("avih", words({micros, 0, 0, 0, frames, 0, 1, 0, 160, 120}, 56));
+}
+
+// A stream header: its type, then scale, rate, start and length at words 5 to 8.
+QByteArray strl(const char *type, quint32 scale, quint32 rate, quint32 length)
+{
+    QByteArray header = words({0, 0, 0, 0, 0, scale, rate, 0, length}, 56);
+    header.replace(0, 4, QByteArray(type, 4));
+    return list("strl", chunk("strh", header) + chunk("strf", QByteArray(40, '\0')));
+}
+
+QByteArray avi(const QByteArray &headers, const QByteArray &before = QByteArray())
+{
+    const QByteArray body =
+        QByteArray("AVI ") + before + list("hdrl", headers) + list("movi", chunk("00dc", "frame"));
+    QByteArray size(4, '\0');
+    qToLittleEndian<quint32>(quint32(body.size()), size.data());
+    return QByteArray("RIFF") + size + body;
+}
+
+// Patches a little-endian word at the given distance from the content of the first chunk of id.
+QByteArray patched(QByteArray bytes, const char *id, int offset, std::function<quint32(quint32)> change)
+{
+    const int at = bytes.indexOf(QByteArray(id, 4)) + 8 + offset;
+    qToLittleEndian<quint32>(change(qFromLittleEndian<quint32>(bytes.constData() + at)), bytes.data() + at);
+    return bytes;
+}
+
+// Sets the position of an Ogg stream's last page (the samples up to its end).
+QByteArray lastPosition(QByteArray bytes, qint64 position)
+{
+    qToLittleEndian<qint64>(position, bytes.data() + bytes.lastIndexOf("OggS") + 6);
+    return bytes;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(LengthReader::Stated::Outcome)
 
 class TestMediaHeader : public QObject
 {
@@ -98,6 +165,10 @@ private slots:
     void sameAsTheBackEnd();
     void craftedHeaders_data();
     void craftedHeaders();
+    void damagedFiles_data();
+    void damagedFiles();
+    void noRegularFile_data();
+    void noRegularFile();
 
 private:
     QTemporaryDir m_dir;
@@ -108,34 +179,51 @@ void TestMediaHeader::initTestCase()
     QVERIFY(m_dir.isValid());
 }
 
-// The length read from the header is the text the media back-end gives for the same file.
+// The length read from the file itself is the text the media back-end gives for the same file.
 void TestMediaHeader::sameAsTheBackEnd_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("codec");
     QTest::addColumn<bool>("stated");
-    QTest::newRow("mp4") << "a.mp4" << true;
-    QTest::newRow("m4a") << "a.m4a" << true;
-    QTest::newRow("mkv") << "a.mkv" << true;
-    QTest::newRow("webm") << "a.webm" << true;
-    QTest::newRow("mp3 asks the back-end") << "a.mp3" << false;
-    QTest::newRow("transport stream asks the back-end") << "a.ts" << false;
+    QTest::newRow("mp4") << "a.mp4" << QString() << true;
+    QTest::newRow("m4a") << "a.m4a" << QString() << true;
+    QTest::newRow("mkv") << "a.mkv" << QString() << true;
+    QTest::newRow("webm") << "a.webm" << QString() << true;
+    QTest::newRow("avi") << "a.avi" << QString() << true;
+    QTest::newRow("avi with H.264 and a sound") << "film.avi"
+                                                << "film" << true;
+    QTest::newRow("wav") << "a.wav" << QString() << true;
+    QTest::newRow("mp3") << "a.mp3" << QString() << true;
+    QTest::newRow("ogg, vorbis") << "vorbis.ogg"
+                                 << "libvorbis" << true;
+    QTest::newRow("ogg, opus") << "opus.ogg"
+                               << "libopus" << true;
+    QTest::newRow("ogg, flac") << "flac.ogg"
+                               << "flac" << true;
+    QTest::newRow("transport stream asks the back-end") << "a.ts" << QString() << false;
+    QTest::newRow("mpeg asks the back-end") << "a.mpg" << QString() << false;
 }
 
 void TestMediaHeader::sameAsTheBackEnd()
 {
     QFETCH(QString, name);
+    QFETCH(QString, codec);
     QFETCH(bool, stated);
     const QString path = m_dir.filePath(name);
-    QCOMPARE(makeMedia(path, 3.5), QString());
-    const std::optional<qint64> header = MediaHeader::durationMs(path);
-    QCOMPARE(header.has_value(), stated);
+    FilmSpec film;
+    film.seconds = 3.5;
+    QCOMPARE(codec.isEmpty()                  ? makeMedia(path, 3.5)
+             : codec == QLatin1String("film") ? makeTestFilm(path, film)
+                                              : makeTone(path, 3.5, codec),
+             QString());
+    const LengthReader::Stated read = LengthReader::statedLength(path);
+    QCOMPARE(read.outcome,
+             stated ? LengthReader::Stated::Outcome::Stated : LengthReader::Stated::Outcome::AskDiscoverer);
     if (!stated)
         return;
-    DurationProbe probe;
-    probe.setTimeout(120000);
-    QString length;
-    probe.getDurationMedia(path, [&length](const QString &read) { length = read; });
-    QTRY_COMPARE_WITH_TIMEOUT(length, sec2Timestr(double(*header) / 1000.0), 120000);
+    MediaDiscoverer discoverer;
+    QCOMPARE(sec2Timestr(double(read.milliseconds) / 1000.0),
+             sec2Timestr(double(discoverer.durationMs(path, 120000)) / 1000.0));
 }
 
 void TestMediaHeader::craftedHeaders_data()
@@ -187,6 +275,40 @@ void TestMediaHeader::craftedHeaders_data()
     unknownInfo.replace(ebmlHead().size() + 4 + 8 + 4, 8, QByteArray::fromHex("01ffffffffffffff"));
     QTest::newRow("matroska, information of unknown size") << unknownInfo << qint64(-1);
     QTest::newRow("no EBML header") << segmentInfo(element(0x4489, doubleOf(4500.0))) << qint64(-1);
+
+    const QByteArray film = strl("vids", 1, 25, 250);
+    QTest::newRow("avi, 25 frames a second") << avi(avih(40000, 250) + film) << qint64(10000);
+    // 29.97 frames a second: the main header rounds a frame's time to whole microseconds.
+    QTest::newRow("avi, an hour at 29.97 frames a second")
+        << avi(avih(33367, 107892) + strl("vids", 1001, 30000, 107892)) << qint64(3600032);
+    QTest::newRow("avi, sound before the film")
+        << avi(avih(40000, 250) + strl("auds", 1, 44100, 441000) + film) << qint64(10000);
+    QTest::newRow("avi, padding before the headers")
+        << avi(avih(40000, 250) + film, chunk("JUNK", QByteArray(100, '\0'))) << qint64(10000);
+    QTest::newRow("avi of several parts, all counted")
+        << avi(avih(40000, 100) + strl("vids", 1, 25, 1000) + list("odml", chunk("dmlh", words({1000}, 248))))
+        << qint64(40000);
+    QTest::newRow("avi of several parts, the first part counted only")
+        << avi(avih(40000, 100) + strl("vids", 1, 25, 1000)) << qint64(-1);
+    QTest::newRow("avi, no frames") << avi(avih(40000, 0) + strl("vids", 1, 25, 0)) << qint64(-1);
+    QTest::newRow("avi, no time per frame") << avi(avih(0, 250) + film) << qint64(-1);
+    QTest::newRow("avi, a main header that lies") << avi(avih(40000, 2500) + film) << qint64(-1);
+    QTest::newRow("avi, a stream header that lies")
+        << avi(avih(40000, 250) + strl("vids", 1, 25, 25)) << qint64(-1);
+    QTest::newRow("avi, a stream without a rate")
+        << avi(avih(40000, 250) + strl("vids", 1, 0, 250)) << qint64(-1);
+    QTest::newRow("avi, a year long")
+        << avi(avih(1000000, 365 * 24 * 3600) + strl("vids", 1, 1, 365 * 24 * 3600)) << qint64(-1);
+    QTest::newRow("avi, the largest numbers")
+        << avi(avih(0xFFFFFFFFu, 0xFFFFFFFFu) + strl("vids", 1, 1, 0xFFFFFFFFu)) << qint64(-1);
+    QTest::newRow("avi, sound only") << avi(avih(40000, 250) + strl("auds", 1, 25, 250)) << qint64(-1);
+    QTest::newRow("avi, no main header") << avi(film) << qint64(-1);
+    QTest::newRow("avi, frames before the headers")
+        << avi(avih(40000, 250) + film, list("movi", chunk("00dc", "frame"))) << qint64(-1);
+    QTest::newRow("avi, cut inside its main header") << avi(avih(40000, 250) + film).left(40) << qint64(-1);
+    QTest::newRow("avi, a chunk past the end")
+        << patched(avi(avih(40000, 250) + film), "strh", -4, [](quint32) { return 0x7FFFFFF0u; })
+        << qint64(-1);
 }
 
 void TestMediaHeader::craftedHeaders()
@@ -196,6 +318,89 @@ void TestMediaHeader::craftedHeaders()
     const QString path = m_dir.filePath(QStringLiteral("crafted.mp4"));
     QVERIFY(writeFixtureFile(path, bytes));
     QCOMPARE(MediaHeader::durationMs(path).value_or(-1), duration);
+}
+
+// Files made by ffmpeg and then damaged: a header cut short, a count of 0, a header the streams
+// contradict, numbers past any lesson. None is trusted; the back-end is asked, or nothing at all
+// for what is no regular file.
+void TestMediaHeader::damagedFiles_data()
+{
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<LengthReader::Stated::Outcome>("outcome");
+
+    QTemporaryDir made;
+    const auto bytesOf = [&made](const QString &name, const QString &codec = QString()) {
+        const QString path = made.filePath(name);
+        const QString error = codec.isEmpty() ? makeMedia(path, 3.5) : makeTone(path, 3.5, codec);
+        QFile file(path);
+        if (!error.isEmpty() || !file.open(QIODevice::ReadOnly))
+            qFatal("could not make %s: %s", qPrintable(name), qPrintable(error));
+        return file.readAll();
+    };
+    const auto ask = LengthReader::Stated::Outcome::AskDiscoverer;
+    const QByteArray film = bytesOf(QStringLiteral("a.avi"));
+    QTest::newRow("avi as made") << "a.avi" << film << LengthReader::Stated::Outcome::Stated;
+    QTest::newRow("avi, header cut short") << "a.avi" << film.left(150) << ask;
+    QTest::newRow("avi, a frame count of 0")
+        << "a.avi" << patched(film, "avih", 16, [](quint32) { return 0u; }) << ask;
+    QTest::newRow("avi, ten times the frames")
+        << "a.avi" << patched(film, "avih", 16, [](quint32 n) { return n * 10; }) << ask;
+    QTest::newRow("avi, a stream a tenth as long")
+        << "a.avi" << patched(film, "strh", 32, [](quint32 n) { return n / 10; }) << ask;
+    QTest::newRow("avi, the longest time per frame")
+        << "a.avi" << patched(film, "avih", 0, [](quint32) { return 0xFFFFFFFFu; }) << ask;
+
+    const QByteArray vorbis = bytesOf(QStringLiteral("a.ogg"), QStringLiteral("libvorbis"));
+    QTest::newRow("ogg as made") << "a.ogg" << vorbis << LengthReader::Stated::Outcome::Stated;
+    QTest::newRow("ogg, cut inside its first page") << "a.ogg" << vorbis.left(40) << ask;
+    QTest::newRow("ogg, a last position past any lesson")
+        << "a.ogg" << lastPosition(vorbis, qint64(1) << 60) << ask;
+    QTest::newRow("ogg, no position on its last page") << "a.ogg" << lastPosition(vorbis, -1) << ask;
+    const QByteArray flac = bytesOf(QStringLiteral("f.ogg"), QStringLiteral("flac"));
+    QTest::newRow("flac in ogg as made") << "f.ogg" << flac << LengthReader::Stated::Outcome::Stated;
+    QTest::newRow("flac in ogg, no count and a last position of 0")
+        << "f.ogg" << lastPosition(flac, 0) << ask;
+    QTest::newRow("flac in ogg, a last position past any lesson")
+        << "f.ogg" << lastPosition(flac, qint64(1) << 60) << ask;
+
+    const QByteArray wav = bytesOf(QStringLiteral("a.wav"));
+    QTest::newRow("wav, cut inside its header") << "a.wav" << wav.left(30) << ask;
+    QTest::newRow("mp3, not a sound at all") << "a.mp3" << QByteArray("not a sound at all") << ask;
+    QTest::newRow("mp4, not a film at all") << "a.mp4" << QByteArray("not a film at all") << ask;
+    QTest::newRow("empty") << "a.mkv" << QByteArray() << ask;
+}
+
+void TestMediaHeader::damagedFiles()
+{
+    QFETCH(QString, made);
+    QFETCH(QByteArray, bytes);
+    QFETCH(LengthReader::Stated::Outcome, outcome);
+    const QString path = m_dir.filePath(QStringLiteral("damaged-") + made);
+    QVERIFY(writeFixtureFile(path, bytes));
+    const LengthReader::Stated read = LengthReader::statedLength(path);
+    QCOMPARE(read.outcome, outcome);
+    if (outcome == LengthReader::Stated::Outcome::Stated)
+        QCOMPARE(sec2Timestr(double(read.milliseconds) / 1000.0), QStringLiteral("0:00:03"));
+}
+
+// What is no regular file is never opened: a named pipe would block the reader for good.
+void TestMediaHeader::noRegularFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing") << "gone.mp4";
+    QTest::newRow("folder") << "folder.avi";
+    QTest::newRow("named pipe") << "pipe.ogg";
+}
+
+void TestMediaHeader::noRegularFile()
+{
+    QFETCH(QString, name);
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder.avi")));
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe.ogg"));
+    QVERIFY(QFileInfo::exists(pipe) || mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    const LengthReader::Stated read = LengthReader::statedLength(m_dir.filePath(name));
+    QCOMPARE(read.outcome, LengthReader::Stated::Outcome::NotAFile);
 }
 
 LOVENTA_TEST_MAIN(TestMediaHeader)

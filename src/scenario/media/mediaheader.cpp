@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QtEndian>
 
 namespace MediaHeader {
@@ -26,7 +27,7 @@ constexpr quint32 fourCc(const char (&name)[5])
 }
 
 // Reads the box header at pos; nothing when it runs past limit or cannot be a box.
-std::optional<Box> boxAt(QFile &file, qint64 pos, qint64 limit)
+std::optional<Box> boxAt(QIODevice &file, qint64 pos, qint64 limit)
 {
     if (pos + 8 > limit || !file.seek(pos))
         return std::nullopt;
@@ -54,7 +55,7 @@ std::optional<Box> boxAt(QFile &file, qint64 pos, qint64 limit)
 }
 
 // The first box of a type among the boxes from begin to end.
-std::optional<Box> findBox(QFile &file, qint64 begin, qint64 end, quint32 type)
+std::optional<Box> findBox(QIODevice &file, qint64 begin, qint64 end, quint32 type)
 {
     // A real file holds a handful of top-level boxes; a crafted one is not walked for ever.
     constexpr int boxLimit = 4096;
@@ -94,7 +95,7 @@ constexpr int elementLimit = 64;
 
 // The integer of variable length at pos, with its length marker when it is an ID; unknown is
 // set for a size of all ones ("not known yet").
-std::optional<quint64> varInt(QFile &file, qint64 &pos, qint64 limit, bool isId, bool *unknown = nullptr)
+std::optional<quint64> varInt(QIODevice &file, qint64 &pos, qint64 limit, bool isId, bool *unknown = nullptr)
 {
     uchar bytes[8];
     if (pos >= limit || !file.seek(pos) || file.read(reinterpret_cast<char *>(bytes), 1) != 1)
@@ -119,7 +120,7 @@ std::optional<quint64> varInt(QFile &file, qint64 &pos, qint64 limit, bool isId,
 
 // The element at pos inside an element that ends at limit. Only a segment may leave its size
 // unknown; it then runs to limit.
-std::optional<Element> elementAt(QFile &file, qint64 pos, qint64 limit)
+std::optional<Element> elementAt(QIODevice &file, qint64 pos, qint64 limit)
 {
     bool unknown = false;
     const std::optional<quint64> id = varInt(file, pos, limit, true);
@@ -130,7 +131,7 @@ std::optional<Element> elementAt(QFile &file, qint64 pos, qint64 limit)
 }
 
 // A big-endian number of the element's size: an unsigned integer, or a float of 4 or 8 bytes.
-std::optional<quint64> unsignedIn(QFile &file, const Element &element)
+std::optional<quint64> unsignedIn(QIODevice &file, const Element &element)
 {
     const qint64 size = element.end - element.content;
     uchar bytes[8];
@@ -143,7 +144,7 @@ std::optional<quint64> unsignedIn(QFile &file, const Element &element)
     return value;
 }
 
-std::optional<double> floatIn(QFile &file, const Element &element)
+std::optional<double> floatIn(QIODevice &file, const Element &element)
 {
     const qint64 size = element.end - element.content;
     const std::optional<quint64> bits = size == 4 || size == 8 ? unsignedIn(file, element) : std::nullopt;
@@ -161,7 +162,7 @@ std::optional<double> floatIn(QFile &file, const Element &element)
 }
 
 // The segment's information states its length in units of its time-stamp scale (nanoseconds).
-std::optional<qint64> matroskaDuration(QFile &file, qint64 size)
+std::optional<qint64> matroskaDuration(QIODevice &file, qint64 size)
 {
     const std::optional<Element> head = elementAt(file, 0, size);
     if (!head || head->id != ebmlId)
@@ -207,7 +208,7 @@ std::optional<qint64> matroskaDuration(QFile &file, qint64 size)
     return qint64(ms);
 }
 
-std::optional<qint64> mp4Duration(QFile &file, qint64 size)
+std::optional<qint64> mp4Duration(QIODevice &file, qint64 size)
 {
     const std::optional<Box> moov = findBox(file, 0, size, fourCc("moov"));
     if (!moov)
@@ -240,7 +241,185 @@ std::optional<qint64> mp4Duration(QFile &file, qint64 size)
     return qint64(duration * 1000 / timescale);
 }
 
+// An AVI file is a RIFF file: chunks of a four-character code and a little-endian size, each
+// padded to an even length; a LIST chunk starts with its list type and holds chunks of its own.
+struct Chunk
+{
+    quint32 id = 0;
+    qint64 content = 0;
+    qint64 end = 0;
+};
+
+constexpr quint32 riffCc(const char (&name)[5])
+{
+    return quint32(uchar(name[0])) | quint32(uchar(name[1])) << 8 | quint32(uchar(name[2])) << 16 |
+           quint32(uchar(name[3])) << 24;
+}
+
+// The header lists of a file a muxer writes hold a few chunks per stream; a crafted one is not
+// walked for ever.
+constexpr int chunkLimit = 256;
+
+// The little-endian numbers of count bytes at pos (count a multiple of four, at most 64).
+bool wordsAt(QIODevice &file, qint64 pos, int count, quint32 *words)
+{
+    uchar bytes[64];
+    if (count > int(sizeof(bytes)) || !file.seek(pos) ||
+        file.read(reinterpret_cast<char *>(bytes), count) != count)
+        return false;
+    for (int i = 0; i < count / 4; ++i)
+        words[i] = qFromLittleEndian<quint32>(bytes + 4 * i);
+    return true;
+}
+
+std::optional<Chunk> chunkAt(QIODevice &file, qint64 pos, qint64 limit)
+{
+    quint32 head[2];
+    if (pos + 8 > limit || !wordsAt(file, pos, 8, head) || head[1] > quint64(limit - pos - 8))
+        return std::nullopt;
+    return Chunk{head[0], pos + 8, pos + 8 + head[1]};
+}
+
+qint64 nextChunk(const Chunk &chunk)
+{
+    return chunk.end + ((chunk.end - chunk.content) & 1);
+}
+
+// The list type of a LIST chunk, 0 for any other chunk.
+quint32 listType(QIODevice &file, const Chunk &chunk)
+{
+    quint32 type = 0;
+    if (chunk.id != riffCc("LIST") || chunk.end - chunk.content < 4 ||
+        !wordsAt(file, chunk.content, 4, &type))
+        return 0;
+    return type;
+}
+
+// The first chunk of an id among the chunks of a list.
+std::optional<Chunk> chunkIn(QIODevice &file, const Chunk &list, quint32 id)
+{
+    qint64 pos = list.content + 4;
+    for (int i = 0; i < chunkLimit && pos < list.end; ++i) {
+        const std::optional<Chunk> chunk = chunkAt(file, pos, list.end);
+        if (!chunk)
+            return std::nullopt;
+        if (chunk->id == id)
+            return chunk;
+        pos = nextChunk(*chunk);
+    }
+    return std::nullopt;
+}
+
+bool isAvi(QIODevice &file, qint64 size)
+{
+    quint32 head[3];
+    return size >= 12 && wordsAt(file, 0, 12, head) && head[0] == riffCc("RIFF") && head[2] == riffCc("AVI ");
+}
+
+// A stream's header: what it holds, and its length in units of scale / rate seconds.
+struct StreamHeader
+{
+    quint32 type = 0;
+    quint32 scale = 0;
+    quint32 rate = 0;
+    quint32 length = 0;
+};
+
+// The main header states the frame count and the microseconds per frame; a file of more than one
+// RIFF part (OpenDML) states the frames of all parts in its extended header, the main one only
+// those of the first part. The count is checked against the film stream's own header, whose
+// length counts the same frames: a header that does not agree with it goes to the back-end.
+std::optional<qint64> aviDuration(QIODevice &file, qint64 size)
+{
+    quint32 riffSize = 0;
+    if (!wordsAt(file, 4, 4, &riffSize) || riffSize < 4)
+        return std::nullopt;
+    const qint64 limit = qMin(size, 8 + qint64(riffSize));
+    std::optional<Chunk> headers;
+    qint64 pos = 12;
+    // The header list comes first; a muxer may put padding before it, never the frames.
+    for (int i = 0; i < 16 && pos < limit && !headers; ++i) {
+        const std::optional<Chunk> chunk = chunkAt(file, pos, limit);
+        if (!chunk || listType(file, *chunk) == riffCc("movi"))
+            return std::nullopt;
+        if (listType(file, *chunk) == riffCc("hdrl"))
+            headers = chunk;
+        pos = nextChunk(*chunk);
+    }
+    if (!headers)
+        return std::nullopt;
+
+    std::optional<quint32> microsPerFrame;
+    std::optional<quint32> frames;
+    std::optional<quint32> allFrames;
+    std::optional<StreamHeader> film;
+    pos = headers->content + 4;
+    for (int i = 0; i < chunkLimit && pos < headers->end; ++i) {
+        const std::optional<Chunk> chunk = chunkAt(file, pos, headers->end);
+        if (!chunk)
+            return std::nullopt;
+        const quint32 list = listType(file, *chunk);
+        quint32 words[9];
+        if (chunk->id == riffCc("avih") && !microsPerFrame) {
+            if (chunk->end - chunk->content < 20 || !wordsAt(file, chunk->content, 20, words))
+                return std::nullopt;
+            microsPerFrame = words[0];
+            frames = words[4];
+        } else if (list == riffCc("strl") && !film) {
+            const std::optional<Chunk> strh = chunkIn(file, *chunk, riffCc("strh"));
+            if (strh && strh->end - strh->content >= 36 && wordsAt(file, strh->content, 36, words) &&
+                words[0] == riffCc("vids"))
+                film = StreamHeader{words[0], words[5], words[6], words[8]};
+        } else if (list == riffCc("odml")) {
+            const std::optional<Chunk> dmlh = chunkIn(file, *chunk, riffCc("dmlh"));
+            if (dmlh && dmlh->end - dmlh->content >= 4 && wordsAt(file, dmlh->content, 4, words))
+                allFrames = words[0];
+        }
+        pos = nextChunk(*chunk);
+    }
+    if (!microsPerFrame || !film)
+        return std::nullopt;
+    const quint32 count = allFrames.value_or(*frames);
+    if (count == 0 || *microsPerFrame == 0 || film->scale == 0 || film->rate == 0)
+        return std::nullopt;
+    const double ms = double(count) * double(*microsPerFrame) / 1000.0;
+    const double streamMs = double(film->length) * double(film->scale) * 1000.0 / double(film->rate);
+    // The main header rounds a frame's time to whole microseconds: over an hour at 29.97 frames a
+    // second that adds up to a frame or so.
+    const double frameMs = double(*microsPerFrame) / 1000.0;
+    if (ms > longestMs || std::abs(ms - streamMs) > frameMs + ms / 1000.0)
+        return std::nullopt;
+    return qint64(ms);
+}
+
 } // namespace
+
+std::optional<qint64> mp4DurationMs(QIODevice &file)
+{
+    const qint64 size = file.size();
+    const std::optional<Box> first = boxAt(file, 0, size);
+    if (!first || first->type != fourCc("ftyp"))
+        return std::nullopt;
+    return mp4Duration(file, size);
+}
+
+std::optional<qint64> matroskaDurationMs(QIODevice &file)
+{
+    return matroskaDuration(file, file.size());
+}
+
+std::optional<qint64> durationMs(QIODevice &file)
+{
+    const qint64 size = file.size();
+    // Each family starts with its own first box, chunk or element; anything else goes to the
+    // back-end.
+    const std::optional<Box> first = boxAt(file, 0, size);
+    if (first && first->type == fourCc("ftyp"))
+        return mp4Duration(file, size);
+    if (isAvi(file, size))
+        return aviDuration(file, size);
+    return matroskaDuration(file, size);
+}
 
 std::optional<qint64> durationMs(const QString &path)
 {
@@ -250,12 +429,15 @@ std::optional<qint64> durationMs(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    return durationMs(file);
+}
+
+std::optional<qint64> aviDurationMs(QIODevice &file)
+{
     const qint64 size = file.size();
-    // Each family starts with its own first box or element; anything else goes to the back-end.
-    const std::optional<Box> first = boxAt(file, 0, size);
-    if (first && first->type == fourCc("ftyp"))
-        return mp4Duration(file, size);
-    return matroskaDuration(file, size);
+    if (!isAvi(file, size))
+        return std::nullopt;
+    return aviDuration(file, size);
 }
 
 } // namespace MediaHeader
