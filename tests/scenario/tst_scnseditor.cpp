@@ -11,6 +11,8 @@
 #include <QtTest>
 
 #include "mediafixture.h"
+#include "readgate.h"
+#include "scenario/list/scenariodocument.h"
 #include "scenario/list/scnseditor.h"
 #include "scenario/list/scnsmodelclass.h"
 #include "scenario/media/durationprobe.h"
@@ -46,6 +48,11 @@ QStringList letters(const char *text)
     return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+QStringList steps(const char *text)
+{
+    return QString::fromLatin1(text).split(QStringLiteral(", "), Qt::SkipEmptyParts);
+}
+
 // What a slot holds, every role and its flags, to tell whether an undo brought all of it back.
 QString describe(const QStandardItem *slot)
 {
@@ -61,6 +68,7 @@ class TestScnsEditor : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -74,12 +82,25 @@ private slots:
     void ownDragIsRecognised();
     void secondChangeWaits();
     void durationFillsIn();
+    void lengthsLandOnTheirSlots_data();
+    void lengthsLandOnTheirSlots();
+    void afreshAsksNoMore();
 
 private:
+    QTemporaryDir m_media;
     std::unique_ptr<ScnsEditor> m_editor;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
     ScnsModelClass *m_model = nullptr;
 };
+
+void TestScnsEditor::initTestCase()
+{
+    // Sounds of 1 to 5 seconds: a length that lands on the wrong slot shows.
+    const char *names[] = {"one", "two", "three", "four", "five"};
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(makeMedia(m_media.filePath(QLatin1String(names[i]) + QStringLiteral(".wav")), i + 1.5),
+                 QString());
+}
 
 void TestScnsEditor::init()
 {
@@ -335,9 +356,9 @@ void TestScnsEditor::secondChangeWaits()
 void TestScnsEditor::durationFillsIn()
 {
     QTemporaryDir dir;
-    // A container whose length only the back-end tells (an MP4 or MKV states its own at once).
-    const QString film = dir.filePath(QStringLiteral("film.avi"));
-    QCOMPARE(makeMedia(film, 3), QString());
+    // A container whose length only the back-end tells (from a few seconds on).
+    const QString film = dir.filePath(QStringLiteral("film.ts"));
+    QCOMPARE(makeMedia(film, 5.5), QString());
     m_editor->probe()->setTimeout(120000);
     {
         auto operation = m_editor->begin();
@@ -345,17 +366,174 @@ void TestScnsEditor::durationFillsIn()
         added.push_back(SlotBuilder::fileSlot(film, Kind::VideoFragment));
         m_editor->insertSlots(2, std::move(added), QStringLiteral("add"));
     }
-    // The slot is there at once; its length follows, and until then nothing else may change.
+    // The slot is there at once and its length follows; nothing waits for it.
     QCOMPARE(m_model->item(2)->text(), QStringLiteral("film"));
-    QVERIFY(m_editor->busy());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_editor->busy(), 240000);
-    QCOMPARE(m_model->item(2)->data(Role::dtime).toString(), QStringLiteral("0:00:03"));
-    QCOMPARE(m_model->item(2)->data(Role::TimeOut).toString(), QStringLiteral("0:00:03"));
+    QCOMPARE(m_editor->lengthsPending(), 1);
+    QVERIFY(!m_editor->busy());
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->lengthsPending(), 0, 240000);
+    QCOMPARE(m_model->item(2)->data(Role::dtime).toString(), QStringLiteral("0:00:05"));
+    QCOMPARE(m_model->item(2)->data(Role::TimeOut).toString(), QStringLiteral("0:00:05"));
     QCOMPARE(m_model->item(2)->data(Role::TimeIn).toString(), QStringLiteral("0:00:00"));
     m_editor->undo();
     QCOMPARE(m_model->rowCount(), 6);
     m_editor->redo();
-    QCOMPARE(m_model->item(2)->data(Role::dtime).toString(), QStringLiteral("0:00:03"));
+    QCOMPARE(m_model->item(2)->data(Role::dtime).toString(), QStringLiteral("0:00:05"));
+    QCOMPARE(m_editor->lengthsPending(), 0);
+}
+
+// Edits made while the lengths of four sound slots are still being read (their reading is held
+// until "release"): each length lands on the slot of its own file, wherever that slot stands by
+// then, or nowhere when it is gone; a slot that comes back without one gets it. The lengths make
+// no step in the history and leave the scenario as saved as it was.
+void TestScnsEditor::lengthsLandOnTheirSlots_data()
+{
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("after");
+
+    const QStringList all = letters("a b one two three four c d e f");
+    QTest::newRow("nothing") << QString() << QStringList() << all;
+    QTest::newRow("delete one waiting")
+        << QString() << steps("remove 3") << letters("a b one three four c d e f");
+    QTest::newRow("delete and undo") << QString() << steps("remove 3, undo") << all;
+    QTest::newRow("delete, its length comes, undo") << QString() << steps("remove 3, release, undo") << all;
+    QTest::newRow("move two behind the rest")
+        << QString() << steps("move 2 4 10") << letters("a b two four c d e f one three");
+    QTest::newRow("move and undo") << QString() << steps("move 2 4 10, undo") << all;
+    QTest::newRow("undo the add") << QString() << steps("undo") << letters("a b c d e f");
+    QTest::newRow("undo and redo the add") << QString() << steps("undo, redo") << all;
+    QTest::newRow("undo, the lengths come, redo") << QString() << steps("undo, release, redo") << all;
+    QTest::newRow("clear") << QString() << steps("clear") << QStringList();
+    QTest::newRow("clear and undo") << QString() << steps("clear, undo") << all;
+    QTest::newRow("drop in front") << QString() << steps("drop 0")
+                                   << letters("x y a b one two three four c d e f");
+    QTest::newRow("drop in between") << QString() << steps("drop 4")
+                                     << letters("a b one two x y three four c d e f");
+    QTest::newRow("another file") << QString() << steps("replace 3 five")
+                                  << letters("a b one five three four c d e f");
+    QTest::newRow("another file, undone") << QString() << steps("replace 3 five, undo") << all;
+    // Only the old file's reading is held: its length comes after the new one's.
+    QTest::newRow("another file, the old length last")
+        << "two" << steps("replace 3 five, wait 1") << letters("a b one five three four c d e f");
+    // A change that keeps everything of the slot but its file.
+    QTest::newRow("same slot, another file")
+        << QString() << steps("refile 3 five") << letters("a b one two three four c d e f");
+    QTest::newRow("renamed") << QString() << steps("rename 3 zwei")
+                             << letters("a b one zwei three four c d e f");
+    QTest::newRow("renamed, undone after") << QString() << steps("rename 3 zwei, release, undo") << all;
+}
+
+void TestScnsEditor::lengthsLandOnTheirSlots()
+{
+    QFETCH(QString, held);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, after);
+    ReadGate gate(held);
+    m_editor->probe()->setBeforeRead(gate.hook());
+    m_editor->probe()->setTimeout(120000);
+    const QStringList files = letters("one two three four");
+    {
+        auto operation = m_editor->begin();
+        std::vector<std::unique_ptr<QStandardItem>> added;
+        for (const QString &file : files)
+            added.push_back(
+                SlotBuilder::fileSlot(m_media.filePath(file + QStringLiteral(".wav")), Kind::AudioFragment));
+        m_editor->insertSlots(2, std::move(added), QStringLiteral("add"));
+    }
+    QCOMPARE(m_editor->lengthsPending(), 4);
+    ScenarioDocument document(m_editor->history());
+    document.markSaved();
+    QTRY_VERIFY(gate.waiting() > 0);
+
+    for (const QString &step : qAsConst(steps)) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        // Nothing waits for the lengths.
+        QVERIFY(!m_editor->busy());
+        auto operation = m_editor->begin();
+        QVERIFY(operation);
+        if (words[0] == QLatin1String("remove")) {
+            m_editor->removeSlots({words[1].toInt()}, QStringLiteral("remove"));
+        } else if (words[0] == QLatin1String("move")) {
+            m_editor->moveSlots({words[1].toInt(), words[2].toInt()}, words[3].toInt());
+        } else if (words[0] == QLatin1String("clear")) {
+            QList<int> rows;
+            for (int row = 0; row < m_model->rowCount(); ++row)
+                rows << row;
+            m_editor->removeSlots(rows, QStringLiteral("clear"));
+        } else if (words[0] == QLatin1String("drop")) {
+            m_editor->insertSlots(words[1].toInt(), named(letters("x y")), QStringLiteral("drop"));
+        } else if (words[0] == QLatin1String("replace")) {
+            m_editor->replaceSlot(words[1].toInt(),
+                                  SlotBuilder::fileSlot(m_media.filePath(words[2] + QStringLiteral(".wav")),
+                                                        Kind::AudioFragment),
+                                  QStringLiteral("edit"));
+        } else if (words[0] == QLatin1String("rename")) {
+            std::unique_ptr<QStandardItem> renamed(m_model->item(words[1].toInt())->clone());
+            renamed->setText(words[2]);
+            m_editor->replaceSlot(words[1].toInt(), std::move(renamed), QStringLiteral("rename"));
+        } else if (words[0] == QLatin1String("refile")) {
+            std::unique_ptr<QStandardItem> refiled(m_model->item(words[1].toInt())->clone());
+            refiled->setData(m_media.filePath(words[2] + QStringLiteral(".wav")), Role::UIN);
+            m_editor->replaceSlot(words[1].toInt(), std::move(refiled), QStringLiteral("refile"));
+        } else if (words[0] == QLatin1String("wait")) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_editor->lengthsPending(), words[1].toInt(), 120000);
+        } else if (words[0] == QLatin1String("release")) {
+            gate.release();
+            QTRY_COMPARE_WITH_TIMEOUT(m_editor->lengthsPending(), 0, 120000);
+        } else {
+            operation.reset();
+            if (words[0] == QLatin1String("undo"))
+                m_editor->undo();
+            else
+                m_editor->redo();
+        }
+    }
+    const int index = m_editor->history()->index();
+    const int count = m_editor->history()->count();
+    const bool modified = document.isModified();
+    gate.release();
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->lengthsPending(), 0, 120000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->probe()->pending(), 0, 120000);
+
+    QCOMPARE(order(m_model), after);
+    // A file's name is its length in seconds.
+    const QStringList seconds = letters("zero one two three four five");
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QStandardItem *slot = m_model->item(row);
+        if (slot->data(Role::MType).toInt() != Kind::AudioFragment)
+            continue;
+        const QString file = QFileInfo(slot->data(Role::UIN).toString()).completeBaseName();
+        const QString length = QStringLiteral("0:00:0%1").arg(seconds.indexOf(file));
+        QCOMPARE(slot->data(Role::dtime).toString(), length);
+        QCOMPARE(slot->data(Role::TimeOut).toString(), length);
+    }
+    QCOMPARE(m_editor->history()->index(), index);
+    QCOMPARE(m_editor->history()->count(), count);
+    QCOMPARE(document.isModified(), modified);
+}
+
+// A new or opened scenario: the lengths the old slots waited for are no longer read.
+void TestScnsEditor::afreshAsksNoMore()
+{
+    ReadGate gate;
+    m_editor->probe()->setBeforeRead(gate.hook());
+    m_editor->probe()->setParallel(1);
+    {
+        auto operation = m_editor->begin();
+        std::vector<std::unique_ptr<QStandardItem>> added;
+        for (const QString &file : letters("one two three"))
+            added.push_back(
+                SlotBuilder::fileSlot(m_media.filePath(file + QStringLiteral(".wav")), Kind::AudioFragment));
+        m_editor->insertSlots(0, std::move(added), QStringLiteral("add"));
+    }
+    QCOMPARE(m_editor->probe()->pending(), 3);
+    {
+        auto operation = m_editor->beginAfresh();
+        QVERIFY(operation);
+        m_editor->startAfresh();
+    }
+    QCOMPARE(m_editor->lengthsPending(), 0);
+    QCOMPARE(m_editor->probe()->pending(), 0);
 }
 
 LOVENTA_TEST_MAIN(TestScnsEditor)

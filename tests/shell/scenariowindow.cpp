@@ -105,6 +105,11 @@ ScnsPane *ScenarioWindow::pane() const
     return ui()->scenario();
 }
 
+bool ScenarioWindow::settled() const
+{
+    return !pane()->busy() && pane()->editor()->lengthsPending() == 0;
+}
+
 QScnsListViewClass *ScenarioWindow::view() const
 {
     return ui()->scenario()->view();

@@ -51,6 +51,9 @@ public:
     void append(const QString &name);
     QStringList names() const;
     QString title() const;
+    // No change under way and no length still being read: what a test waits for before it looks
+    // at the slots' lengths, since edits do not wait for them.
+    bool settled() const;
     QString hiddenLabel() const;
 
     // Selects the rows in the order given, the first one becoming current.

@@ -61,7 +61,7 @@ void TestRecovery::initTestCase()
 
 void TestRecovery::init()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 240000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window.settled(), 240000);
     m_window.reset();
     recovery()->waitForDisk();
     QVERIFY(!copyOnDisk());

@@ -150,7 +150,7 @@ void TestScenarioFile::openAndSaveKeepEveryByte()
     QCOMPARE(m_window.model()->item(5)->data(Role::available).toInt(), 1); // the pipe counts as missing
     QTRY_COMPARE_WITH_TIMEOUT(m_window.model()->item(2)->data(Role::dtime).toString(),
                               QStringLiteral("0:00:02"), 240000);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 240000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window.settled(), 240000);
     // Lengths filled in are no change of the teacher's.
     QCOMPARE(m_window.title(), QString::fromUtf8("Сценарий: урок"));
 
@@ -176,7 +176,7 @@ void TestScenarioFile::manyMissingFilesInOneBox()
     QCOMPARE(lines.at(1), QString::fromUtf8("1. Фильм 1"));
     QCOMPARE(lines.at(15), QString::fromUtf8("15. Фильм 15"));
     QCOMPARE(lines.at(16), QString::fromUtf8("… и ещё 2"));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 240000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window.settled(), 240000);
 }
 
 void TestScenarioFile::saveAsAsksForAName_data()
@@ -354,7 +354,7 @@ void TestScenarioFile::slotsAFileCannotHold()
     m_window.fill({QStringLiteral("a")});
     m_window.pane()->dialogs()->addFiles(
         {fixture(QStringLiteral("note.txt")), fixture(QStringLiteral("page.html"))});
-    QTRY_VERIFY(!m_window.pane()->busy());
+    QTRY_VERIFY(m_window.settled());
     QCOMPARE(m_window.model()->rowCount(), 3);
     MessageSeam::setAnswerer([this, answer](const MessageRequest &request) {
         m_window.messages << request;
@@ -484,7 +484,9 @@ void TestScenarioFile::cardsKeepTheirPicturesWhenReopened()
     }
     QCOMPARE(m_window.model()->rowCount(), 1);
     ScnsEditor *editor = m_window.pane()->editor();
-    auto settled = [editor] { return !editor->busy() && editor->thumbnails()->pending() == 0; };
+    auto settled = [editor] {
+        return !editor->busy() && editor->lengthsPending() == 0 && editor->thumbnails()->pending() == 0;
+    };
     QTRY_VERIFY_WITH_TIMEOUT(settled(), 60000);
     const QString path = fixture(QStringLiteral("pictures.scns"));
     QCOMPARE(m_window.ui()->saveAsScn(path), std::optional<QString>(path));

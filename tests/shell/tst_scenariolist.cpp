@@ -314,7 +314,7 @@ void TestScenarioList::dropFilesAppend()
                          "https://example.org/film.mp4 is not a local file; it is not added to the scenario");
     QVERIFY(m_window.drop(m_window.upperHalf(0), &data));
     QCOMPARE(m_window.names(), words("s1 s2 one song"));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 240000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window.settled(), 240000);
     QCOMPARE(m_window.model()->item(2)->data(Role::dtime).toString(), QStringLiteral("0:00:02"));
     // One drop is one step back.
     m_window.pane()->undoAction()->trigger();

@@ -97,7 +97,7 @@ void TestScenarioPacking::initTestCase()
 void TestScenarioPacking::init()
 {
     // The lengths of a scenario opened by the test before are still arriving.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window.ui()->scenario()->busy(), 240000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window.settled(), 240000);
     m_window.reset();
 }
 
@@ -128,7 +128,7 @@ void TestScenarioPacking::openLesson(const QString &path, const List &more)
     records.insert(records.end(), more.begin(), more.end());
     QVERIFY(writeFixtureFile(path, ScnsStream::encode(Value(records))));
     QVERIFY(m_window.ui()->openScn(path));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window.ui()->scenario()->busy(), 240000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window.settled(), 240000);
 }
 
 void TestScenarioPacking::packAndOpen()
@@ -246,7 +246,7 @@ void TestScenarioPacking::repackAfterFilmsMoved()
     const QString lesson = dir.filePath(QString::fromUtf8("урок.scns"));
     QVERIFY(writeFixtureFile(lesson, ScnsStream::encode(Value(records))));
     QVERIFY(m_window.ui()->openScn(lesson));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window.ui()->scenario()->busy(), 240000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window.settled(), 240000);
     answerWith(QMessageBox::No);
     pack();
     const QString media = dir.filePath(QString::fromUtf8("урок/Data"));

@@ -16,11 +16,13 @@
 #include "collectionfixture.h"
 #include "library/sections.h"
 #include "quiz/addquestionwindow.h"
+#include "readgate.h"
 #include "scenario/list/qscnslistviewclass.h"
 #include "scenario/list/scenariodocument.h"
 #include "scenario/list/scnseditor.h"
 #include "scenario/list/scnsmodelclass.h"
 #include "scenario/list/scnspane.h"
+#include "scenario/media/durationprobe.h"
 #include "scenario/media/slotbuilder.h"
 #include "scenariowindow.h"
 #include "shell/mainui.h"
@@ -67,7 +69,7 @@ private slots:
     void editQuestion();
     void renameQuestion_data();
     void renameQuestion();
-    void durationsKeepChangesOut();
+    void durationsHoldNothingUp();
 
 private:
     // Answers the next text dialog by typing text into it; records the dialog's labels.
@@ -196,7 +198,7 @@ void TestScenarioSlots::addFile()
     // The scenario is changed exactly when a slot was added.
     QCOMPARE(m_window.title(),
              kind == 0 ? QString::fromUtf8("Сценарий: урок") : QString::fromUtf8("Сценарий: урок*"));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 240000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window.settled(), 240000);
     if (kind == 0) {
         QCOMPARE(m_window.model()->rowCount(), 1);
         QCOMPARE(m_window.messages.size(), file == QLatin1String("big.txt") ? 1 : 0);
@@ -255,7 +257,7 @@ void TestScenarioSlots::addFromDialog()
     QCOMPARE(m_window.fileRequests.first().mode, FileRequest::OpenMany);
     QCOMPARE(m_window.names(), QStringList{QStringLiteral("s1")} + names);
     QCOMPARE(m_window.title().endsWith(QLatin1Char('*')), !names.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 240000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window.settled(), 240000);
     if (names.size() == 2) {
         QCOMPARE(m_window.model()->item(1)->data(Role::dtime).toString(), QStringLiteral("0:00:02"));
         QCOMPARE(m_window.model()->item(2)->data(Role::dtime).toString(), QStringLiteral("0:00:03"));
@@ -359,7 +361,7 @@ void TestScenarioSlots::editSlot()
     else {
         m_window.fill({QStringLiteral("s1")});
         m_window.ui()->addItem(m_window.file(before));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 240000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window.settled(), 240000);
         m_window.pane()->document()->markSaved();
     }
     const int kept = m_window.pane()->editor()->history()->index();
@@ -372,7 +374,7 @@ void TestScenarioSlots::editSlot()
     const QStandardItem *slot = m_window.model()->item(1);
     QCOMPARE(slot->text(), name);
     QTRY_COMPARE_WITH_TIMEOUT(slot->data(Role::dtime).toString(), duration, 120000);
-    QTRY_VERIFY(!m_window.pane()->busy());
+    QTRY_VERIFY(m_window.settled());
     const bool changed = !chosen.isEmpty() || !typed.isEmpty();
     QCOMPARE(m_window.title().endsWith(QLatin1Char('*')), changed);
     QCOMPARE(m_window.pane()->editor()->history()->index(), kept + (changed ? 1 : 0));
@@ -408,7 +410,8 @@ void TestScenarioSlots::replaceFileOfThatSlot()
     QCOMPARE(m_window.names(),
              (QStringList{QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("one")}));
     QCOMPARE(m_window.model()->item(2)->data(Role::available).toInt(), 0);
-    QCOMPARE(m_window.model()->item(2)->data(Role::dtime).toString(), QStringLiteral("0:00:02"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window.model()->item(2)->data(Role::dtime).toString(),
+                              QStringLiteral("0:00:02"), 120000);
 }
 
 // Another part of the program (the remote control) may take the slot away while a dialog is open.
@@ -561,24 +564,36 @@ void TestScenarioSlots::renameQuestion()
     QVERIFY(!m_window.model()->item(0)->data(Role::ScnsPName).isValid());
 }
 
-void TestScenarioSlots::durationsKeepChangesOut()
+// Lengths still being read keep no change out: the keys, the undo action and a drop work at
+// once, and each length lands on its own slot afterwards.
+void TestScenarioSlots::durationsHoldNothingUp()
 {
+    ReadGate gate;
+    m_window.pane()->editor()->probe()->setBeforeRead(gate.hook());
     m_window.fill({QStringLiteral("s1")});
-    // Containers whose length only the back-end can tell (an MP4 states its own at once).
     m_window.chosenFiles =
         QStringList{m_window.file(QStringLiteral("clip.WEBM")), m_window.file(QStringLiteral("a.ts"))};
     QTest::keyClick(m_window.window(), Qt::Key_F6);
     QCOMPARE(m_window.model()->rowCount(), 3);
-    QVERIFY(m_window.pane()->busy());
-    QVERIFY(!m_window.pane()->undoAction()->isEnabled());
+    QTRY_VERIFY(gate.waiting() > 0);
+    QVERIFY(!m_window.pane()->busy());
+    QVERIFY(m_window.pane()->undoAction()->isEnabled());
     m_window.select({0});
     QTest::keyClick(m_window.view(), Qt::Key_Delete);
-    QTest::keyClick(m_window.window(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(m_window.model()->rowCount(), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 240000);
-    QVERIFY(m_window.pane()->undoAction()->isEnabled());
-    QTest::keyClick(m_window.view(), Qt::Key_Delete);
     QCOMPARE(m_window.names(), (QStringList{QStringLiteral("clip"), QStringLiteral("a")}));
+    QTest::keyClick(m_window.window(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_window.names(),
+             (QStringList{QStringLiteral("s1"), QStringLiteral("clip"), QStringLiteral("a")}));
+    std::unique_ptr<QMimeData> dragged(m_window.model()->mimeData({m_window.model()->index(2, 0)}));
+    QVERIFY(m_window.drop(m_window.upperHalf(0), dragged.get()));
+    QCOMPARE(m_window.names(),
+             (QStringList{QStringLiteral("a"), QStringLiteral("s1"), QStringLiteral("clip")}));
+    QVERIFY(m_window.pane()->editor()->lengthsPending() > 0);
+    gate.release();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window.settled(), 240000);
+    m_window.pane()->editor()->probe()->setBeforeRead(nullptr);
+    QCOMPARE(m_window.model()->item(0)->data(Role::dtime).toString(), QStringLiteral("0:00:05"));
+    QCOMPARE(m_window.model()->item(2)->data(Role::dtime).toString(), QStringLiteral("0:00:02"));
 }
 
 LOVENTA_TEST_MAIN(TestScenarioSlots)

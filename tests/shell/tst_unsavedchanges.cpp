@@ -105,7 +105,7 @@ void TestUnsavedChanges::initTestCase()
 
 void TestUnsavedChanges::init()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 240000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window.settled(), 240000);
     m_window.reset();
     m_questions.clear();
     QVERIFY(ScnsStream::writeFile(lesson(), Value(titles(words("a b")))).ok());
@@ -120,7 +120,7 @@ void TestUnsavedChanges::cleanup()
 void TestUnsavedChanges::cleanupTestCase()
 {
     // No length may still be read while the window is taken apart.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window.pane()->busy(), 240000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window.settled(), 240000);
 }
 
 void TestUnsavedChanges::openLesson(bool modified)
@@ -399,13 +399,13 @@ void TestUnsavedChanges::nothingWaitsForLengths()
 {
     QFETCH(QString, action);
     openLesson(false);
-    // An OGG's length is read by the media back-end, not from its headers: its slot waits for it.
+    // Their lengths are read in the background: the slots wait for them.
     QStringList sounds;
     for (int i = 0; i < 4; ++i)
         sounds << m_window.file(QStringLiteral("tone%1.ogg").arg(i));
     m_window.pane()->dialogs()->addFiles(sounds);
     QCOMPARE(m_window.model()->rowCount(), 6);
-    QVERIFY(m_window.pane()->busy());
+    QVERIFY(m_window.pane()->editor()->lengthsPending() > 0);
     answerWith(Answer::Cancel);
     QString written = lesson();
     if (action == QLatin1String("save")) {

@@ -1,9 +1,12 @@
 #include "scenario/list/scnseditor.h"
 
+#include <memory>
+
 #include <QFileInfo>
 #include <QIcon>
 #include <QPersistentModelIndex>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QUndoStack>
 
 #include "scenario/list/insertslotscommand.h"
@@ -13,15 +16,24 @@
 #include "scenario/list/scnsmodelclass.h"
 #include "scenario/list/scnsrules.h"
 #include "scenario/media/durationprobe.h"
-#include "scenario/media/mediaheader.h"
 #include "scenario/media/slotbuilder.h"
 #include "scenario/media/slotthumbnails.h"
 #include "store/itemroles.h"
-#include "store/timetext.h"
 
 namespace {
 // Far more than a lesson's worth of edits; each step holds only the slots it changed.
 constexpr int historyLimit = 500;
+// The id of the length a slot waits for. Only the editor reads it; it is never saved.
+constexpr int lengthRequestRole = Qt::UserRole + 0x5C7;
+
+// A role nobody shows or saves is set without a word to the views: no repaint, no change to
+// record.
+void setQuietly(QStandardItem *slot, const QVariant &value, int role)
+{
+    QStandardItemModel *model = slot->model();
+    const QSignalBlocker quiet(model);
+    slot->setData(value, role);
+}
 } // namespace
 
 ScnsEditor::Operation::Operation(ScnsEditor *editor)
@@ -50,12 +62,15 @@ ScnsEditor::ScnsEditor(QObject *parent)
     , m_thumbnails(new SlotThumbnails(this))
 {
     m_history->setUndoLimit(historyLimit);
-    connect(m_probe, &DurationProbe::idle, this, &ScnsEditor::probesIdle);
+    // Whatever a step brings into the list (an add, an undone removal, a redone add) gets the
+    // lengths it lacks.
+    connect(m_history, &QUndoStack::indexChanged, this, &ScnsEditor::askLengths);
 }
 
 ScnsEditor::~ScnsEditor()
 {
-    // The commands hold slots taken out of the model; they go before it.
+    // The commands hold slots taken out of the model; they go before it, asking for nothing.
+    disconnect(m_history, nullptr, this, nullptr);
     delete m_history;
 }
 
@@ -70,44 +85,36 @@ std::optional<ScnsEditor::Operation> ScnsEditor::begin()
 
 std::optional<ScnsEditor::Operation> ScnsEditor::beginAfresh()
 {
-    if (m_operation) {
-        emit refused();
-        return std::nullopt;
-    }
-    return std::optional<Operation>(std::in_place, this);
+    return begin();
 }
 
 bool ScnsEditor::busy() const
 {
-    return m_operation || m_probe->pending() > 0;
+    return m_operation;
 }
 
 void ScnsEditor::setOperation(bool running)
 {
+    if (m_operation == running)
+        return;
     m_operation = running;
-    probesIdle();
-}
-
-void ScnsEditor::probesIdle()
-{
-    const bool now = busy();
-    if (now != m_wasBusy) {
-        m_wasBusy = now;
-        emit busyChanged(now);
-    }
+    emit busyChanged(running);
 }
 
 void ScnsEditor::insertSlots(int row, std::vector<std::unique_ptr<QStandardItem>> added, const QString &text)
 {
     if (added.empty())
         return;
-    for (const auto &slot : added)
+    for (const auto &slot : added) {
         SlotBuilder::noteUnsaved(slot.get());
+        // A record that comes from elsewhere waits for no length of this list's.
+        if (slot->data(lengthRequestRole).isValid())
+            slot->setData(QVariant(), lengthRequestRole);
+    }
     auto *command = new InsertSlotsCommand(m_model, row, std::move(added), text);
     const int at = command->row();
     const int count = command->count();
     m_history->push(command);
-    probeDurations(at, count);
     fetchThumbnails(at, count);
 }
 
@@ -133,32 +140,62 @@ void ScnsEditor::fetchThumbnails(int row, int count)
     }
 }
 
-void ScnsEditor::probeDurations(int row, int count)
+void ScnsEditor::askLengths()
 {
-    for (int r = row; r < row + count; ++r) {
-        QStandardItem *slot = m_model->item(r);
-        const int kind = slot->data(Role::MType).toInt();
-        if (slot->data(Role::FOU).toInt() != 1 || slot->data(Role::dtime).isValid() ||
-            (kind != Kind::VideoFragment && kind != Kind::AudioFragment))
-            continue;
-        const QString path = slot->data(Role::UIN).toString();
-        // An MP4 states its length in its header: a few small reads instead of a load by the
-        // back-end, which is what makes a lesson of many films open quickly.
-        if (const std::optional<qint64> stated = MediaHeader::durationMs(path)) {
-            SlotBuilder::setDuration(slot, sec2Timestr(double(*stated) / 1000.0));
-            continue;
-        }
-        const QPersistentModelIndex index = m_model->index(r, 0);
-        // Nothing else may change the scenario meanwhile, but the slot is looked up again anyway.
-        m_probe->getDurationMedia(path, [this, index, path](const QString &duration) {
-            if (!index.isValid())
-                return;
-            QStandardItem *probed = m_model->itemFromIndex(index);
-            if (probed && probed->data(Role::UIN).toString() == path)
-                SlotBuilder::setDuration(probed, duration);
-        });
+    if (m_afresh)
+        return;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        askLength(m_model->item(row));
+}
+
+void ScnsEditor::askLength(QStandardItem *slot)
+{
+    const int kind = slot->data(Role::MType).toInt();
+    if (slot->data(Role::FOU).toInt() != 1 || slot->data(Role::dtime).isValid() ||
+        (kind != Kind::VideoFragment && kind != Kind::AudioFragment))
+        return;
+    const QString path = slot->data(Role::UIN).toString();
+    const quint64 asked = slot->data(lengthRequestRole).toULongLong();
+    if (const auto known = m_lengths.find(asked); known != m_lengths.end() && known->path == path) {
+        known->where = slot->index();
+        return;
     }
-    probesIdle();
+    // The answer never comes before the request is written down.
+    auto id = std::make_shared<quint64>(0);
+    *id = m_probe->getDurationMedia(path, [this, id](const QString &duration) { landLength(*id, duration); });
+    setQuietly(slot, *id, lengthRequestRole);
+    m_lengths.insert(*id, AskedLength{path, slot->index()});
+}
+
+QStandardItem *ScnsEditor::askedSlot(quint64 id, const AskedLength &asked) const
+{
+    // Where it stood, unless it has left the list since; else wherever it stands now.
+    if (asked.where.isValid()) {
+        QStandardItem *slot = m_model->itemFromIndex(asked.where);
+        if (slot && slot->data(lengthRequestRole).toULongLong() == id)
+            return slot;
+    }
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        QStandardItem *slot = m_model->item(row);
+        if (slot->data(lengthRequestRole).toULongLong() == id)
+            return slot;
+    }
+    return nullptr;
+}
+
+void ScnsEditor::landLength(quint64 id, const QString &duration)
+{
+    const auto asked = m_lengths.find(id);
+    if (asked == m_lengths.end())
+        return;
+    const AskedLength length = asked.value();
+    m_lengths.erase(asked);
+    QStandardItem *slot = askedSlot(id, length);
+    // Removed (it is asked again if it comes back), or given another file meanwhile.
+    if (!slot || slot->data(Role::UIN).toString() != length.path)
+        return;
+    setQuietly(slot, QVariant(), lengthRequestRole);
+    SlotBuilder::setDuration(slot, duration);
 }
 
 void ScnsEditor::removeSlots(const QList<int> &rows, const QString &text)
@@ -181,16 +218,21 @@ void ScnsEditor::replaceSlot(int row, std::unique_ptr<QStandardItem> slot, const
     if (row < 0 || row >= m_model->rowCount() || !slot)
         return;
     m_history->push(new ReplaceSlotCommand(m_model, row, std::move(slot), text));
-    probeDurations(row, 1);
     fetchThumbnails(row, 1);
 }
 
 void ScnsEditor::startAfresh()
 {
+    // Every slot goes, and no undo brings one back: their lengths are needed no more.
+    m_afresh = true;
     m_history->clear();
     // An empty history is left alone by clear(), even when it was marked as differing from a file.
     m_history->setClean();
     m_model->removeRows(0, m_model->rowCount());
+    m_afresh = false;
+    for (auto asked = m_lengths.cbegin(); asked != m_lengths.cend(); ++asked)
+        m_probe->cancel(asked.key());
+    m_lengths.clear();
 }
 
 void ScnsEditor::undo()

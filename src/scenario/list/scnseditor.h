@@ -4,8 +4,11 @@
 #include <optional>
 #include <vector>
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPersistentModelIndex>
+#include <QString>
 
 class DurationProbe;
 class QStandardItem;
@@ -14,8 +17,15 @@ class QUndoStack;
 class ScnsModelClass;
 
 // The scenario's slots and their history. Every change is one command on one undo stack, and
-// one busy state keeps a second change out while an add, edit or drop is under way: from its
-// first dialog to the last duration its new slots wait for.
+// one busy state keeps a second change out while an add, edit or drop is under way, from its
+// first dialog to its last slot.
+//
+// Lengths hold nothing up. A video or audio file slot without one has it read in the background,
+// whenever it enters the list (added, opened, brought back by an undo); the slot carries the
+// request's id, and the length lands on the slot that carries that id and still shows that file,
+// wherever it stands by then, or nowhere. A slot that is out of the list when its length comes is
+// asked again when it comes back. A length filled in is no change of the teacher's: no step in
+// the history, no modified mark.
 class ScnsEditor : public QObject
 {
     Q_OBJECT
@@ -44,15 +54,16 @@ public:
     };
     // Starts a change, or nothing while another is under way (refused() is emitted).
     std::optional<Operation> begin();
-    // Starts replacing every slot (a new or an opened scenario): refused only while another
-    // change is under way, not while lengths are still being read, since the slots that wait for
-    // them are about to go.
+    // Starts replacing every slot (a new or an opened scenario); refused, like any change, only
+    // while another change is under way.
     std::optional<Operation> beginAfresh();
     bool busy() const;
+    // Lengths asked for and not come yet.
+    int lengthsPending() const { return m_lengths.size(); }
 
     // The changes; the caller holds an Operation. Each pushes one undo step, none when there is
-    // nothing to change. Video and audio file slots without a duration get one probed, and
-    // picture and video file slots without a picture get one made, each filled in as it arrives.
+    // nothing to change. Picture and video file slots without a picture get one made, filled in
+    // as it arrives.
     void insertSlots(int row, std::vector<std::unique_ptr<QStandardItem>> added, const QString &text);
     void removeSlots(const QList<int> &rows, const QString &text);
     void moveSlots(const QList<int> &rows, int destination);
@@ -70,15 +81,24 @@ signals:
     void refused();
 
 private:
+    struct AskedLength
+    {
+        QString path;
+        QPersistentModelIndex where; // where the slot stood when asked: looked at first
+    };
+
     void setOperation(bool running);
-    void probeDurations(int row, int count);
+    void askLengths();
+    void askLength(QStandardItem *slot);
+    void landLength(quint64 id, const QString &duration);
+    QStandardItem *askedSlot(quint64 id, const AskedLength &asked) const;
     void fetchThumbnails(int row, int count);
-    void probesIdle();
 
     ScnsModelClass *m_model;
     QUndoStack *m_history;
     DurationProbe *m_probe;
     SlotThumbnails *m_thumbnails;
+    QHash<quint64, AskedLength> m_lengths;
     bool m_operation = false;
-    bool m_wasBusy = false;
+    bool m_afresh = false;
 };
