@@ -2,9 +2,9 @@
 // real window, from the file dialog and by a drop: the time until every slot shows its duration,
 // beside reading the same durations with a bare media player one file after another; the longest
 // time the window does not answer; and, for one file added alone, the time until its duration
-// shows, beside a bare player reading that file. MP4 and MKV lengths come from the container's
-// header, WAV and MP3 ones from the file's headers through TagLib, the others from the media
-// framework's discoverer.
+// shows, beside a bare player reading that file. MP4, MKV and AVI lengths come from the
+// container's header, WAV, MP3 and OGG ones from the file's headers through TagLib; the media
+// framework's discoverer is asked only where these fail.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -221,11 +221,10 @@ int main(int argc, char *argv[])
             app, [&app, &some] { app.ui()->addItem(some.first()); }, 1);
     }
 
-    std::printf(
-        "durations of %d media files of one kind added to a scenario; MP4 and MKV from the container's "
-        "header, WAV and MP3 through TagLib, AVI and OGG through the media framework's discoverer "
-        "(shared machine: each figure beside its floor from the same run)\n",
-        fileCount);
+    std::printf("durations of %d media files of one kind added to a scenario; MP4, MKV and AVI from the "
+                "container's header, WAV, MP3 and OGG through TagLib (shared machine: each figure beside its "
+                "floor from the same run)\n",
+                fileCount);
     bool ok = true;
     for (size_t k = 0; k < kinds.size(); ++k) {
         const QStringList &some = files[k];

@@ -1,8 +1,8 @@
 // Opening a scenario of 1,000 file records of one kind (MP4, MKV, WAV, MP3, AVI, OGG) in the real
 // window: the time until the list is shown and until every duration is known, beside the codec
 // alone and beside reading the same durations with a bare media player one file after another.
-// MP4 and MKV lengths come from the container's header, WAV and MP3 ones from the file's headers
-// through TagLib, the others from the media framework's discoverer.
+// MP4, MKV and AVI lengths come from the container's header, WAV, MP3 and OGG ones from the
+// file's headers through TagLib; the media framework's discoverer is asked only where these fail.
 #include <cstdio>
 #include <vector>
 
@@ -105,9 +105,9 @@ int main(int argc, char *argv[])
 
     bool ok = true;
     std::printf(
-        "scenarios of %d file records of one kind; MP4 and MKV lengths from the container's header, WAV "
-        "and MP3 through TagLib, AVI and OGG through the media framework's discoverer (shared machine: "
-        "each figure beside its floor from the same run)\n",
+        "scenarios of %d file records of one kind; MP4, MKV and AVI lengths from the container's "
+        "header, WAV, MP3 and OGG through TagLib (shared machine: each figure beside its floor from the "
+        "same run)\n",
         fileCount);
     for (size_t k = 0; k < kinds.size(); ++k) {
         QElapsedTimer clock;
