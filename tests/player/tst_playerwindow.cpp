@@ -20,6 +20,7 @@
 #include "player/playerscreens.h"
 #include "player/transport.h"
 #include "scenario/list/qscnslistviewclass.h"
+#include "scenario/list/scnseditor.h"
 #include "scenario/list/scnsmodelclass.h"
 #include "scenario/list/scnspane.h"
 #include "scenario/list/slotdialogs.h"
@@ -52,6 +53,8 @@ private:
     // Empties the scenario and adds slots made from the files, as the add-files action does, and
     // waits for their lengths.
     void newScenario(const QStringList &paths);
+    // The two films the scenario plays through.
+    QStringList m_scenarioFilms;
 
     template <typename T> T *child(const char *name) const
     {
@@ -74,6 +77,9 @@ void TestPlayerWindow::initTestCase()
     FilmSpec spec;
     spec.seconds = 3;
     QCOMPARE(makeTestFilm(m_dir.filePath(QStringLiteral("dbs/video/F1.mp4")), spec), QString());
+    // Made before anything plays: encoding holds the window's thread, which a film an earlier test
+    // left loaded may need meanwhile (the back-end warns when it waits for it over a second).
+    m_scenarioFilms = films({QStringLiteral("first.mp4"), QStringLiteral("second.mp4")}, 1.5);
     QFile html(m_dir.filePath(QStringLiteral("mediahtml/zones/zones.html")));
     QVERIFY(html.open(QIODevice::WriteOnly));
     html.write("<html><head><title>Зоны</title></head><body><p>Тундра</p></body></html>");
@@ -222,13 +228,15 @@ void TestPlayerWindow::newScenario(const QStringList &paths)
     // One step for all of them: the scenario takes no other edit while one is under way.
     ui->scenario()->dialogs()->addFiles(paths);
     QTRY_COMPARE_WITH_TIMEOUT(ui->scenario()->model()->rowCount(), paths.size(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!ui->scenario()->busy(), 30000);
+    // Edits do not wait for the lengths, but the out points are the lengths.
+    QTRY_VERIFY_WITH_TIMEOUT(!ui->scenario()->busy() && ui->scenario()->editor()->lengthsPending() == 0,
+                             30000);
 }
 
 void TestPlayerWindow::scenarioGoesOnAtTheOutPoint()
 {
     MainUi *ui = m_app->ui();
-    const QStringList paths = films({QStringLiteral("first.mp4"), QStringLiteral("second.mp4")}, 1.5);
+    const QStringList paths = m_scenarioFilms;
     QCOMPARE(paths.size(), 2);
     const QString first = paths.at(0);
     const QString second = paths.at(1);
