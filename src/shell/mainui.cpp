@@ -33,6 +33,7 @@
 #include "player/playerscreens.h"
 #include "player/transport.h"
 #include "quiz/quizpage.h"
+#include "scenario/disk/recoverynotice.h"
 #include "scenario/disk/scenariorecovery.h"
 #include "scenario/disk/scnsfiles.h"
 #include "scenario/disk/scnspacking.h"
@@ -288,6 +289,8 @@ void MainUi::setupScenario(QMainWindow *MainWindow)
     m_recovery = new ScenarioRecovery(
         m_scenario->document(), [records] { return records->recoveryRecords(); },
         ScenarioRecovery::defaultFolder(), this);
+    // Under the scenario's list, beside the line of skipped slots: the teacher's screen only.
+    m_form.scenario.grid->addWidget(new RecoveryNotice(m_recovery), 6, 0, 1, 1);
     new CloseGuard(
         MainWindow, [this] { return mayClose(); }, this);
 
@@ -366,7 +369,7 @@ void MainUi::collectScn()
 void MainUi::offerRecovery()
 {
     m_recovery->offer(m_window, [this](const QString &fileName, const ScnsValue::List &records) {
-        m_files->restore(fileName, records);
+        return m_files->restore(fileName, records);
     });
 }
 

@@ -1,11 +1,16 @@
 #include <memory>
 
+#include <QDir>
 #include <QLockFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardItem>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
 
+#include "collectionfixture.h"
+#include "common/messageseam.h"
 #include "scenario/disk/scenariorecovery.h"
 #include "scenario/disk/slotrecordcache.h"
 #include "scenario/file/recoveryfile.h"
@@ -15,6 +20,83 @@
 #include "scenario/list/scnsmodelclass.h"
 #include "scenario/media/slotbuilder.h"
 #include "testmain.h"
+#include "testmounts.h"
+
+namespace {
+
+// One running program's scenario and its copies.
+struct Run
+{
+    explicit Run(const QString &folder)
+        : recovery(
+              &document, [this] { return records.recoveryRecords(); }, folder)
+    {
+    }
+
+    void append(const QString &name)
+    {
+        std::vector<std::unique_ptr<QStandardItem>> added;
+        added.push_back(SlotBuilder::titleSlot(name, name));
+        if (auto operation = editor.begin())
+            editor.insertSlots(editor.model()->rowCount(), std::move(added), QStringLiteral("add"));
+    }
+
+    ScnsEditor editor;
+    ScenarioDocument document{editor.history()};
+    SlotRecordCache records{editor.model()};
+    ScenarioRecovery recovery;
+};
+
+ScnsValue::List titles(const QStringList &names)
+{
+    ScnsValue::List records;
+    for (const QString &name : names)
+        records.push_back(ScnsValue(ScnsValue::List{ScnsValue(2), ScnsValue(name), ScnsValue(name)}));
+    return records;
+}
+
+QStringList namesOf(const ScnsValue::List &records)
+{
+    QStringList names;
+    for (const ScnsValue &record : records)
+        names << record.list().back().text();
+    return names;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A copy such as a run that is gone leaves.
+QString leaveCopy(const QString &folder, const QStringList &names)
+{
+    const QString path = folder + QStringLiteral("/0rphan.scns");
+    QFile file(path);
+    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) ||
+        file.write(RecoveryFile::encode({QStringLiteral("/lessons/lesson.scns"), titles(names)})) < 0)
+        return QString();
+    return path;
+}
+
+// What the next start is offered in folder: each question's slots, the first one restored.
+QList<QStringList> offeredAtNextStart(const QString &folder)
+{
+    QList<QStringList> offered;
+    MessageSeam::setAnswerer([](const MessageRequest &request) {
+        return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    Run next(folder);
+    next.recovery.offer(nullptr, [&offered](const QString &, const ScnsValue::List &records) {
+        offered << namesOf(records);
+        return true;
+    });
+    MessageSeam::setAnswerer({});
+    return offered;
+}
+
+} // namespace
 
 // The recovery copy at the end of a run: what stays for the next start, and that nothing
 // touches it once the program has ended.
@@ -22,13 +104,24 @@ class TestScenarioRecovery : public QObject
 {
     Q_OBJECT
 
+public:
+    static void initMain() { TestMounts::enterOwnNamespace(); }
+
 private slots:
     void init();
     void cleanup();
     void endOfTheRun_data();
     void endOfTheRun();
+    void restoringNeverLosesTheCopy_data();
+    void restoringNeverLosesTheCopy();
+    void twoPrograms();
+    void failingCopiesAreToldOnce_data();
+    void failingCopiesAreToldOnce();
 
 private:
+    // A folder on a small disk of the test's own; skips when no disk can be mounted.
+    QString smallDisk(qint64 bytes);
+
     void append(const QString &name);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -51,10 +144,13 @@ void TestScenarioRecovery::init()
 
 void TestScenarioRecovery::cleanup()
 {
+    MessageSeam::setAnswerer({});
     m_recovery.reset();
     m_records.reset();
     m_document.reset();
     m_editor.reset();
+    TestMounts::unmount(m_dir->filePath(QStringLiteral("disk")));
+    TestMounts::unmount(m_dir->filePath(QStringLiteral("copies")));
     m_dir.reset();
 }
 
@@ -121,6 +217,265 @@ void TestScenarioRecovery::endOfTheRun()
     QCOMPARE(QFileInfo::exists(copy), !kept.isEmpty());
     if (!kept.isEmpty())
         QCOMPARE(ScnsStream::encode(ScnsStream::readFile(copy).value), before);
+}
+
+QString TestScenarioRecovery::smallDisk(qint64 bytes)
+{
+    const QString folder = m_dir->filePath(QStringLiteral("disk"));
+    if (!QDir().mkpath(folder))
+        return QString();
+    const QString failed = TestMounts::smallDisk(folder, bytes);
+    if (!failed.isEmpty())
+        qInfo("no small disk of the test's own: %s", qUtf8Printable(failed));
+    return failed.isEmpty() ? folder : QString();
+}
+
+void TestScenarioRecovery::restoringNeverLosesTheCopy_data()
+{
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("disk");
+    QTest::addColumn<bool>("saved");
+    // What the next start is offered once this run has ended.
+    QTest::addColumn<QStringList>("next");
+    const QStringList left{QStringLiteral("a"), QStringLiteral("b")};
+    const QStringList changed{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    QTest::newRow("restore refused") << false << false << "" << false << left;
+    QTest::newRow("restored, nothing modified") << true << false << "" << false << left;
+    QTest::newRow("restored and changed") << true << true << "" << false << changed;
+    QTest::newRow("restored and changed, then saved") << true << true << "" << true << QStringList();
+    // This run's copy cannot take the copy's name, nor be written.
+    QTest::newRow("write failing") << true << true << "blocked" << false << left;
+    QTest::newRow("write failing, then saved") << true << true << "blocked" << true << QStringList();
+    // The copy kept its own name, and this run's copy, once written, holds all of it.
+    QTest::newRow("rename failing, write working") << true << true << "blocked, then freed" << false << changed;
+    QTest::newRow("disk full") << true << true << "full" << false << left;
+}
+
+// A copy restored is gone only once the lesson is saved or dropped on purpose: it becomes this
+// run's copy as it is, whatever this run manages to write after it.
+void TestScenarioRecovery::restoringNeverLosesTheCopy()
+{
+    QFETCH(bool, taken);
+    QFETCH(bool, changed);
+    QFETCH(QString, disk);
+    QFETCH(bool, saved);
+    QFETCH(QStringList, next);
+    m_recovery.reset();
+    QString folder = m_dir->filePath(QStringLiteral("copies"));
+    if (disk == QLatin1String("full")) {
+        const QString mounted = smallDisk(64 * 1024);
+        if (mounted.isEmpty())
+            QSKIP("a full disk needs a small file system of the test's own");
+        folder = mounted + QStringLiteral("/copies");
+    }
+    const QString orphan = leaveCopy(folder, {QStringLiteral("a"), QStringLiteral("b")});
+    QVERIFY(!orphan.isEmpty());
+    const QByteArray left = bytesOf(orphan);
+
+    auto run = std::make_unique<Run>(folder);
+    QSignalSpy failing(&run->recovery, &ScenarioRecovery::copyFailing);
+    QString filler;
+    if (disk.startsWith(QLatin1String("blocked"))) {
+        QVERIFY(QDir().mkpath(run->recovery.copyPath() + QStringLiteral("/in the way")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("0rphan.scns stays the recovery copy, it "
+                                                               "cannot be renamed to .*: Is a directory")));
+    }
+    QStringList told;
+    MessageSeam::setAnswerer([&told](const MessageRequest &request) {
+        told << request.text;
+        return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    QStringList restored;
+    run->recovery.offer(nullptr, [&](const QString &, const ScnsValue::List &records) {
+        if (!taken)
+            return false;
+        restored = namesOf(records);
+        // The disk fills while the lesson is taken up.
+        if (disk == QLatin1String("full"))
+            filler = TestMounts::fill(folder);
+        if (changed) {
+            for (const QString &name : qAsConst(restored))
+                run->append(name);
+            run->document.markUnsaved();
+        }
+        return true;
+    });
+    MessageSeam::setAnswerer({});
+    QCOMPARE(told.size(), taken ? 1 : 2);
+    QCOMPARE(filler.isEmpty(), disk != QLatin1String("full"));
+    if (!taken)
+        QCOMPARE(told.last(), QString::fromUtf8("Сценарий «lesson» сейчас не удалось восстановить. Его копия "
+                                                "не удалена: она будет предложена снова при следующем "
+                                                "запуске программы."));
+    // Right after the question, whatever this run writes later: the copy is on the disk.
+    run->recovery.waitForDisk();
+    QVERIFY(bytesOf(orphan) == left || bytesOf(run->recovery.copyPath()) == left);
+
+    // The lock of the copy restored is gone, and its room with it.
+    if (disk == QLatin1String("full"))
+        QVERIFY(!TestMounts::fill(folder).isEmpty());
+    if (disk == QLatin1String("blocked, then freed"))
+        QVERIFY(QDir(run->recovery.copyPath()).removeRecursively());
+    const bool failingWrites = disk == QLatin1String("blocked") || disk == QLatin1String("full");
+    if (changed) {
+        if (failingWrites)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("the recovery copy cannot be written: ")));
+        run->append(QStringLiteral("c"));
+        run->recovery.writeNow();
+        run->recovery.waitForDisk();
+        if (failingWrites)
+            QTRY_COMPARE(failing.size(), 1);
+    }
+    if (saved)
+        run->document.markSaved();
+    run.reset();
+    // The next start has room for its own lock.
+    if (!filler.isEmpty())
+        QVERIFY(QFile::remove(filler));
+    QCOMPARE(offeredAtNextStart(folder), next.isEmpty() ? QList<QStringList>() : QList<QStringList>{next});
+}
+
+void TestScenarioRecovery::twoPrograms()
+{
+    m_recovery.reset();
+    const QString folder = m_dir->filePath(QStringLiteral("copies"));
+    const QString orphan = leaveCopy(folder, {QStringLiteral("a")});
+    QVERIFY(!orphan.isEmpty());
+    auto first = std::make_unique<Run>(folder);
+    Run second(folder);
+    int askedSecond = 0;
+    auto offerToSecond = [&second] {
+        second.recovery.offer(nullptr, [](const QString &, const ScnsValue::List &) { return true; });
+    };
+    bool secondStarting = false;
+    MessageSeam::setAnswerer([&](const MessageRequest &request) {
+        if (secondStarting) {
+            ++askedSecond;
+            return QMessageBox::Discard;
+        }
+        // The second program starts while the first one's question is open.
+        secondStarting = true;
+        offerToSecond();
+        secondStarting = false;
+        return request.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    first->recovery.offer(nullptr, [&first](const QString &, const ScnsValue::List &records) {
+        for (const QString &name : namesOf(records))
+            first->append(name);
+        return true;
+    });
+    QCOMPARE(askedSecond, 0);
+    // Restored, the copy is the first program's own: the second, asked again, sees none.
+    MessageSeam::setAnswerer([&askedSecond](const MessageRequest &) {
+        ++askedSecond;
+        return QMessageBox::Discard;
+    });
+    offerToSecond();
+    QCOMPARE(askedSecond, 0);
+    MessageSeam::setAnswerer({});
+    first->append(QStringLiteral("b"));
+    first.reset();
+    QCOMPARE(offeredAtNextStart(folder), (QList<QStringList>{{QStringLiteral("a"), QStringLiteral("b")}}));
+}
+
+void TestScenarioRecovery::failingCopiesAreToldOnce_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("byItself");
+    QTest::newRow("a file where the folder goes")
+        << "file" << QString::fromUtf8("папку %1 нельзя создать: на её месте или выше лежит файл") << false;
+    QTest::newRow("the copy's name taken by a folder")
+        << "blocked" << QString::fromUtf8("ошибка записи в папку %1") << false;
+    QTest::newRow("disk full") << "full" << QString::fromUtf8("на диске нет свободного места") << false;
+    QTest::newRow("disk full, room made, no change since")
+        << "full" << QString::fromUtf8("на диске нет свободного места") << true;
+    QTest::newRow("read-only disk") << "read-only" << QString::fromUtf8("диск доступен только для чтения")
+                                    << false;
+}
+
+// The teacher hears once that copies cannot be written, with the reason, and once that they can
+// again; meanwhile the copy written last stays as it was.
+void TestScenarioRecovery::failingCopiesAreToldOnce()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    QFETCH(bool, byItself);
+    m_recovery.reset();
+    QString folder = m_dir->filePath(QStringLiteral("copies"));
+    if (fault == QLatin1String("full")) {
+        const QString mounted = smallDisk(64 * 1024);
+        if (mounted.isEmpty())
+            QSKIP("a full disk needs a small file system of the test's own");
+        folder = mounted + QStringLiteral("/copies");
+    } else if (fault == QLatin1String("file")) {
+        QVERIFY(writeFixtureFile(m_dir->filePath(QStringLiteral("data")), "a file"));
+        folder = m_dir->filePath(QStringLiteral("data/copies"));
+    }
+    auto run = std::make_unique<Run>(folder);
+    QSignalSpy failing(&run->recovery, &ScenarioRecovery::copyFailing);
+    QSignalSpy again(&run->recovery, &ScenarioRecovery::copyWritesAgain);
+    QSignalSpy written(&run->recovery, &ScenarioRecovery::copyWritten);
+    QString filler;
+    if (fault != QLatin1String("file")) {
+        run->append(QStringLiteral("a"));
+        run->recovery.writeNow();
+        QVERIFY(written.wait(5000));
+    }
+    const QByteArray before = bytesOf(run->recovery.copyPath());
+    if (fault == QLatin1String("blocked")) {
+        QVERIFY(QFile::remove(run->recovery.copyPath()));
+        QVERIFY(QDir().mkpath(run->recovery.copyPath() + QStringLiteral("/in the way")));
+    } else if (fault == QLatin1String("full")) {
+        filler = TestMounts::fill(folder);
+        QVERIFY(!filler.isEmpty());
+    } else if (fault == QLatin1String("read-only")) {
+        const QString failed = TestMounts::readOnly(folder);
+        if (!failed.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no read-only folder of the test's own: ") + failed));
+    }
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("the recovery copy cannot be written: ")));
+    for (const QString &name : {QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}) {
+        run->append(name);
+        run->recovery.writeNow();
+        run->recovery.waitForDisk();
+    }
+    QTRY_COMPARE(failing.size(), 1);
+    QCOMPARE(failing.first().first().toString(),
+             QString(reason).replace(QStringLiteral("%1"), QDir::toNativeSeparators(folder)));
+    QCOMPARE(run->recovery.failure(), failing.first().first().toString());
+    if (fault != QLatin1String("blocked"))
+        QCOMPARE(bytesOf(run->recovery.copyPath()), before);
+
+    if (fault == QLatin1String("blocked")) {
+        QVERIFY(QDir(run->recovery.copyPath()).removeRecursively());
+    } else if (fault == QLatin1String("full")) {
+        QVERIFY(QFile::remove(filler));
+    } else if (fault == QLatin1String("read-only")) {
+        QVERIFY(TestMounts::unmount(folder));
+    } else {
+        QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("data"))));
+    }
+    if (!byItself) {
+        run->append(QStringLiteral("e"));
+        run->recovery.writeNow();
+    }
+    QVERIFY(again.wait(3 * 5000));
+    QCOMPARE(again.size(), 1);
+    QCOMPARE(failing.size(), 1);
+    QVERIFY(run->recovery.failure().isEmpty());
+    run->recovery.waitForDisk();
+    QStringList expected{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    if (fault == QLatin1String("file"))
+        expected.removeFirst();
+    if (!byItself)
+        expected << QStringLiteral("e");
+    QCOMPARE(namesOf(RecoveryFile::read(run->recovery.copyPath()).content.records), expected);
 }
 
 LOVENTA_TEST_MAIN(TestScenarioRecovery)

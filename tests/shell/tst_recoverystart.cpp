@@ -1,9 +1,11 @@
 #include <csignal>
 
+#include <QAction>
 #include <QDir>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLockFile>
 #include <QMainWindow>
 #include <QProcess>
@@ -22,6 +24,7 @@
 #include "scenario/file/scnsstream.h"
 #include "scenario/list/qscnslistviewclass.h"
 #include "scenario/list/scenariodocument.h"
+#include "scenario/list/scnseditor.h"
 #include "scenario/list/scnsmodelclass.h"
 #include "scenario/list/scnspane.h"
 #include "scenariowindow.h"
@@ -30,6 +33,7 @@
 #include "store/itemroles.h"
 #include "store/settingskeys.h"
 #include "testmain.h"
+#include "testmounts.h"
 #include "windowfixture.h"
 
 using Value = ScnsValue;
@@ -62,6 +66,9 @@ class TestRecoveryStart : public QObject
 {
     Q_OBJECT
 
+public:
+    static void initMain() { TestMounts::enterOwnNamespace(); }
+
 private slots:
     void initTestCase();
     void init();
@@ -76,6 +83,9 @@ private slots:
     void endingTheProgram_data();
     void endingTheProgram();
     void killedProgramLosesAtMostASecond();
+    void refusedRestoreKeepsTheCopy();
+    void teacherIsToldWhenCopiesFail_data();
+    void teacherIsToldWhenCopiesFail();
 
 private:
     // Starts the program with the data folder of this test; the recovery question is answered
@@ -114,6 +124,7 @@ void TestRecoveryStart::cleanup()
 {
     stop();
     MessageSeam::setAnswerer({});
+    TestMounts::unmount(m_data->filePath(QStringLiteral("disk")));
 }
 
 bool TestRecoveryStart::start(QMessageBox::StandardButton answer, const QStringList &args)
@@ -454,6 +465,122 @@ void TestRecoveryStart::killedProgramLosesAtMostASecond()
         QVERIFY(m_loventa->ui()->document()->isModified());
         stop();
     }
+}
+
+// A copy the window cannot take when it is offered stays for the next start, and the teacher
+// hears so.
+void TestRecoveryStart::refusedRestoreKeepsTheCopy()
+{
+    QVERIFY(start(QMessageBox::Yes));
+    QVERIFY(m_messages.isEmpty());
+    const QString left = leaveCopy(QStringLiteral("left"),
+                                   {QStringLiteral("/lessons/урок.scns"), titles({QStringLiteral("t")})},
+                                   QDateTime::currentDateTime());
+    QVERIFY(!left.isEmpty());
+    MainUi *ui = m_loventa->ui();
+    {
+        // The scenario is busy with something else when the copy is offered.
+        auto busy = ui->scenario()->editor()->begin();
+        QVERIFY(busy);
+        ui->offerRecovery();
+    }
+    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(m_messages[1].text,
+             QString::fromUtf8("Сценарий «урок» сейчас не удалось восстановить. Его копия не "
+                               "удалена: она будет предложена снова при следующем запуске "
+                               "программы."));
+    QCOMPARE(ui->scenario()->model()->rowCount(), 0);
+    ui->recovery()->waitForDisk();
+    QVERIFY(QFileInfo::exists(left));
+
+    stop();
+    m_messages.clear();
+    QVERIFY(start(QMessageBox::Yes));
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(namesOf(m_loventa->ui()->scenario()->model()), QStringList{QStringLiteral("t")});
+}
+
+void TestRecoveryStart::teacherIsToldWhenCopiesFail_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("write failing: a file where the data folder goes")
+        << "file" << QString::fromUtf8("папку %1 нельзя создать: на её месте или выше лежит файл");
+    QTest::newRow("disk full") << "full" << QString::fromUtf8("на диске нет свободного места");
+}
+
+// The window says once, under the scenario, that copies cannot be written and why, and says
+// again when they can; no box stops the lesson.
+void TestRecoveryStart::teacherIsToldWhenCopiesFail()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    QString dataHome;
+    if (fault == QLatin1String("file")) {
+        QVERIFY(writeFixtureFile(m_data->filePath(QStringLiteral("blocked")), "a file"));
+        dataHome = m_data->filePath(QStringLiteral("blocked/data"));
+    } else {
+        dataHome = m_data->filePath(QStringLiteral("disk"));
+        QVERIFY(QDir().mkpath(dataHome));
+        const QString failed = TestMounts::smallDisk(dataHome, 256 * 1024);
+        if (!failed.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no small disk of the test's own: ") + failed));
+    }
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    const QString folder = dataHome + QString::fromUtf8("/Ловента/recovery");
+    QVERIFY(start(QMessageBox::Yes));
+    MainUi *ui = m_loventa->ui();
+    ScnsPane *pane = ui->scenario();
+    QTemporaryDir dir;
+    const QString lesson = dir.filePath(QStringLiteral("lesson.scns"));
+    QVERIFY(ScnsStream::writeFile(
+                lesson, Value(titles({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})))
+                .ok());
+    QVERIFY(ui->openScn(lesson));
+    QString filler;
+    if (fault == QLatin1String("full")) {
+        filler = TestMounts::fill(dataHome);
+        QVERIFY(!filler.isEmpty());
+    }
+    auto *line = ui->mainWindow()->findChild<QLabel *>(QStringLiteral("scnsRecoveryLabel"));
+    QVERIFY(line);
+    QVERIFY(!line->isVisible());
+    QSignalSpy failing(ui->recovery(), &ScenarioRecovery::copyFailing);
+    QSignalSpy again(ui->recovery(), &ScenarioRecovery::copyWritesAgain);
+    auto removeFirst = [pane] {
+        if (auto operation = pane->editor()->begin())
+            pane->editor()->removeSlots({0}, QStringLiteral("remove"));
+    };
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("the recovery copy cannot be written: ")));
+    removeFirst();
+    QTRY_VERIFY(line->isVisible());
+    QCOMPARE(line->text(),
+             QString::fromUtf8("Не удаётся сохранять копию для восстановления: ") +
+                 QString(reason).replace(QStringLiteral("%1"), QDir::toNativeSeparators(folder)) +
+                 QLatin1Char('.'));
+    QCOMPARE(m_messages.size(), 0);
+    // A second failure says nothing more.
+    removeFirst();
+    ui->recovery()->writeNow();
+
+    if (fault == QLatin1String("file"))
+        QVERIFY(QFile::remove(m_data->filePath(QStringLiteral("blocked"))));
+    else
+        QVERIFY(QFile::remove(filler));
+    ui->scenario()->undoAction()->trigger();
+    ui->recovery()->writeNow();
+    QVERIFY(again.wait(5000));
+    QCOMPARE(failing.size(), 1);
+    QCOMPARE(again.size(), 1);
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), QString::fromUtf8("Копия для восстановления снова сохраняется."));
+    QCOMPARE(m_messages.size(), 0);
+    ui->recovery()->waitForDisk();
+    const RecoveryFile::ReadResult copy = RecoveryFile::read(ui->recovery()->copyPath());
+    QVERIFY2(copy.ok(), qPrintable(copy.detail));
+    QCOMPARE(copy.content.records.size(), size_t(2));
 }
 
 LOVENTA_TEST_MAIN(TestRecoveryStart)

@@ -262,14 +262,15 @@ bool ScnsFiles::openScn(const std::optional<QString> &name)
     return true;
 }
 
-void ScnsFiles::restore(const QString &fileName, const ScnsValue::List &records)
+bool ScnsFiles::restore(const QString &fileName, const ScnsValue::List &records)
 {
     auto operation = m_pane->editor()->beginAfresh();
     if (!operation)
-        return;
+        return false;
     replaceSlots(records, fileName, true);
     m_document->setFileName(fileName);
     m_document->markUnsaved();
+    return true;
 }
 
 void ScnsFiles::replaceSlots(const ScnsValue::List &records, const QString &scenarioPath, bool recovered)

@@ -46,8 +46,8 @@ public:
     // Unsaved changes are settled first. True when the scenario now shows the file.
     bool openScn(const std::optional<QString> &name = std::nullopt);
     // Slots brought back from a recovery copy, with the file they belonged to; they stay
-    // modified.
-    void restore(const QString &fileName, const ScnsValue::List &records);
+    // modified. False when the scenario is busy and cannot take them now.
+    bool restore(const QString &fileName, const ScnsValue::List &records);
 
     // Before anything drops unsaved changes: «Сохранить» (which must succeed), «Не сохранять» or
     // «Отмена». True when the changes may go; without changes nothing is asked.
