@@ -69,13 +69,17 @@ QByteArray bytesOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A copy such as a run that is gone leaves.
-QString leaveCopy(const QString &folder, const QStringList &names)
+// A copy such as a run that is gone leaves, last changed at changed when that is given.
+QString leaveCopy(const QString &folder, const QStringList &names,
+                  const QString &name = QStringLiteral("0rphan"), const QDateTime &changed = {})
 {
-    const QString path = folder + QStringLiteral("/0rphan.scns");
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".scns");
     QFile file(path);
     if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) ||
         file.write(RecoveryFile::encode({QStringLiteral("/lessons/lesson.scns"), titles(names)})) < 0)
+        return QString();
+    // Written out first: what a close still writes would make the copy new again.
+    if (changed.isValid() && (!file.flush() || !file.setFileTime(changed, QFileDevice::FileModificationTime)))
         return QString();
     return path;
 }
@@ -115,6 +119,8 @@ private slots:
     void restoringNeverLosesTheCopy_data();
     void restoringNeverLosesTheCopy();
     void twoPrograms();
+    void newestCopyComesFirst_data();
+    void newestCopyComesFirst();
     void failingCopiesAreToldOnce_data();
     void failingCopiesAreToldOnce();
 
@@ -248,7 +254,8 @@ void TestScenarioRecovery::restoringNeverLosesTheCopy_data()
     QTest::newRow("write failing") << true << true << "blocked" << false << left;
     QTest::newRow("write failing, then saved") << true << true << "blocked" << true << QStringList();
     // The copy kept its own name, and this run's copy, once written, holds all of it.
-    QTest::newRow("rename failing, write working") << true << true << "blocked, then freed" << false << changed;
+    QTest::newRow("rename failing, write working")
+        << true << true << "blocked, then freed" << false << changed;
     QTest::newRow("disk full") << true << true << "full" << false << left;
 }
 
@@ -335,6 +342,8 @@ void TestScenarioRecovery::restoringNeverLosesTheCopy()
     // The next start has room for its own lock.
     if (!filler.isEmpty())
         QVERIFY(QFile::remove(filler));
+    // One copy at most: a restored copy that this run's copy holds whole is needless.
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.scns")}, QDir::Files).size(), next.isEmpty() ? 0 : 1);
     QCOMPARE(offeredAtNextStart(folder), next.isEmpty() ? QList<QStringList>() : QList<QStringList>{next});
 }
 
@@ -379,6 +388,28 @@ void TestScenarioRecovery::twoPrograms()
     first->append(QStringLiteral("b"));
     first.reset();
     QCOMPARE(offeredAtNextStart(folder), (QList<QStringList>{{QStringLiteral("a"), QStringLiteral("b")}}));
+}
+
+void TestScenarioRecovery::newestCopyComesFirst_data()
+{
+    QTest::addColumn<QString>("olderName");
+    // Whichever copy the folder lists first, the newer one is asked about first.
+    QTest::newRow("the older copy listed first") << "a-older";
+    QTest::newRow("the older copy listed last") << "z-older";
+}
+
+// Copies left by two runs that are gone: the lesson changed last is the one the teacher is most
+// likely to want.
+void TestScenarioRecovery::newestCopyComesFirst()
+{
+    QFETCH(QString, olderName);
+    m_recovery.reset();
+    const QString folder = m_dir->filePath(QStringLiteral("copies"));
+    const QDateTime now = QDateTime::currentDateTime();
+    QVERIFY(!leaveCopy(folder, {QStringLiteral("older")}, olderName, now.addSecs(-2 * 3600)).isEmpty());
+    QVERIFY(!leaveCopy(folder, {QStringLiteral("newer")}, QStringLiteral("m-newer"), now.addSecs(-3600))
+                 .isEmpty());
+    QCOMPARE(offeredAtNextStart(folder), QList<QStringList>{QStringList{QStringLiteral("newer")}});
 }
 
 void TestScenarioRecovery::failingCopiesAreToldOnce_data()
