@@ -113,6 +113,7 @@ private slots:
     void presenterKeys_data();
     void presenterKeys();
     void blackStageHoldsTheNextSlot();
+    void blackStageKeepsAPausedFilmPaused();
     void spaceOnAPlayingFilmSteps();
     void dialogsKeepTheirKeys();
 
@@ -578,6 +579,26 @@ void TestStage::blackStageHoldsTheNextSlot()
     QVERIFY(measure(stage->grab().toImage()).ratio >= 7);
     // Let go of the letter while what the back-end says about it is allowed.
     transport()->unload();
+}
+
+// Ending the black stage gives back what it held: a film the teacher had paused stays paused.
+void TestStage::blackStageKeepsAPausedFilmPaused()
+{
+    std::vector<std::unique_ptr<QStandardItem>> slots_;
+    slots_.push_back(film(QStringLiteral("a.mp4")));
+    lesson(std::move(slots_));
+    presentSlot(0);
+    QVERIFY(somethingPlays(10000));
+    QCOMPARE(ui()->play(), QStringLiteral("Pause"));
+    QTRY_COMPARE(transport()->player()->state(), QMediaPlayer::PausedState);
+    QWidget *list = ui()->library()->view(Section::Video);
+    press(list, Qt::Key_B);
+    QVERIFY(player()->isBlack());
+    QSignalSpy states(transport()->player(), &QMediaPlayer::stateChanged);
+    press(list, Qt::Key_Period);
+    QVERIFY(!player()->isBlack());
+    QCOMPARE(transport()->player()->state(), QMediaPlayer::PausedState);
+    QCOMPARE(states.size(), 0);
 }
 
 // Space plays and pauses on some pages by a shortcut of the window; the stage's key comes first.

@@ -352,6 +352,11 @@ void TestScenarioList::stepping_data()
         << 0 << 4 << QList<int>{1} << none << none << false << 1 << 2 << 2 << true << true << quiet;
     QTest::newRow("next with only hidden slots after")
         << 1 << 4 << QList<int>{2, 3} << none << none << false << 1 << -1 << 3 << false << true << quiet;
+    // Nothing after the slot reached can be shown: nothing is upcoming.
+    QTest::newRow("next onto the last slot shown, hidden ones after it")
+        << 0 << 4 << QList<int>{2, 3} << none << none << false << 1 << 1 << 1 << true << true << quiet;
+    QTest::newRow("next onto the last slot shown, a placeholder after it")
+        << 1 << 4 << none << none << QList<int>{3} << false << 1 << 2 << 2 << true << true << quiet;
     QTest::newRow("next over a missing file while playing")
         << 0 << 4 << none << QList<int>{1, 2} << none << true << 1 << 3 << 3 << false << true
         << QString::fromUtf8("Пропущены слоты 2 «s2»: файл не найден; 3 «s3»: файл не найден");

@@ -1,9 +1,11 @@
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QUndoStack>
 #include <QUrl>
 #include <QtTest>
@@ -72,6 +74,7 @@ private slots:
     void askBeforeDropping();
     void questionNamesTheScenario_data();
     void questionNamesTheScenario();
+    void enterKeepsTheLesson();
     void pagesAreNamedInTheQuestion();
     void exitNeverAsks();
     void markFollowsTheFile_data();
@@ -300,6 +303,27 @@ void TestUnsavedChanges::questionNamesTheScenario()
 
 // The question names the pages the file will not hold and says why; «Сохранить» then saves
 // without asking about them again.
+// The question as the teacher sees it: Enter, pressed without reading, saves.
+void TestUnsavedChanges::enterKeepsTheLesson()
+{
+    openLesson(true);
+    MessageSeam::setAnswerer({});
+    int pressed = 0;
+    QTimer press;
+    connect(&press, &QTimer::timeout, &press, [&pressed] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            ++pressed;
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    press.start(20);
+    m_window.child<QAction>("actionNewScn")->trigger();
+    press.stop();
+    QCOMPARE(pressed, 1);
+    QCOMPARE(m_window.model()->rowCount(), 0);
+    QCOMPARE(namesIn(lesson()), words("a b c"));
+}
+
 void TestUnsavedChanges::pagesAreNamedInTheQuestion()
 {
     openLesson(false);
