@@ -7,6 +7,7 @@
 #include "scenario/file/scnspacker.h"
 #include "scnsvalues.h"
 #include "testmain.h"
+#include "trashfixture.h"
 
 using namespace ScnsValues;
 
@@ -227,13 +228,16 @@ void TestScnsPacker::clearTrashesIntoTheDataFolder()
     ScnsPacker packer(t + QStringLiteral("/lesson.scns"), {fileRecord(t + QStringLiteral("/a.mp4"), 1, "a")});
     packer.prepare();
     const QStringList kept = packer.clear();
+    const QString stray = t + QStringLiteral("/lesson/Data/stray.mp4");
+    const bool inTrash = QFileInfo::exists(TrashFixture::trashedPath(stray));
+    // A trash outside the test's folder keeps nothing of it.
+    const bool removed = inTrash && TrashFixture::removeTrashed(stray);
     qputenv("XDG_DATA_HOME", saved);
 
-    const QString stray = t + QStringLiteral("/lesson/Data/stray.mp4");
     QCOMPARE(kept, trashed ? QStringList() : QStringList{stray});
     QCOMPARE(QFileInfo::exists(stray), !trashed);
-    QCOMPARE(QFileInfo::exists(t + QLatin1Char('/') + dataHome + QStringLiteral("/Trash/files/stray.mp4")),
-             trashed);
+    QCOMPARE(inTrash, trashed);
+    QCOMPARE(removed, trashed);
 }
 
 void TestScnsPacker::linkedMediaFolderIsRefused()

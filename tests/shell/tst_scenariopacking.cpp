@@ -17,6 +17,7 @@
 #include "shell/mainui.h"
 #include "store/itemroles.h"
 #include "testmain.h"
+#include "trashfixture.h"
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
@@ -216,13 +217,13 @@ void TestScenarioPacking::filesInTheMediaFolder()
     QCOMPARE(question.defaultButton, QMessageBox::Cancel);
     QCOMPARE(question.buttonTexts.value(QMessageBox::Ok), QString::fromUtf8("Переместить в корзину"));
     QCOMPARE(QFileInfo::exists(stray), !packed);
-    const QString trashed = m_window.dataHome() + QStringLiteral("/Trash/files/old.mp4");
+    const QString trashed = TrashFixture::trashedPath(stray);
     QCOMPARE(QFileInfo::exists(trashed), packed);
     if (packed) {
         QFile file(trashed);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("old"));
-        QVERIFY(QFile::remove(trashed));
+        QVERIFY(TrashFixture::removeTrashed(stray));
     }
     QVERIFY(QFileInfo::exists(below));
     QCOMPARE(QFileInfo::exists(dir.filePath(QStringLiteral("s/s.scns"))), packed);
@@ -264,8 +265,8 @@ void TestScenarioPacking::repackAfterFilmsMoved()
              qPrintable(m_window.messages[1].text));
     QCOMPARE(QDir(media).entryList(QDir::Files, QDir::Name),
              (QStringList{QStringLiteral("a.mp4"), QStringLiteral("p.png")}));
-    QVERIFY(QFileInfo::exists(m_window.dataHome() + QStringLiteral("/Trash/files/notes.mp4")));
-    QVERIFY(QFile::remove(m_window.dataHome() + QStringLiteral("/Trash/files/notes.mp4")));
+    QVERIFY(QFileInfo::exists(TrashFixture::trashedPath(media + QStringLiteral("/notes.mp4"))));
+    QVERIFY(TrashFixture::removeTrashed(media + QStringLiteral("/notes.mp4")));
 
     const ScnsStream::ReadResult packed =
         ScnsStream::readFile(dir.filePath(QString::fromUtf8("урок/урок.scns")));
