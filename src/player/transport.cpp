@@ -428,10 +428,16 @@ void Transport::reachOut()
     m_ended = true;
     m_deck->surface()->gate().end();
     m_deck->pause();
+    const quint64 medium = m_media;
+    emit fragmentEnded(m_fragment.fromScenario);
+    // Back to the in point only if the fragment stays on the stage. When the lesson has gone on
+    // to another medium, going back would decode from the key frame before the in point at the
+    // very moment the next fragment starts, and take the processor from its first frames.
+    if (m_media != medium)
+        return;
     m_deck->seek(m_fragment.in);
     // A medium that played to its end has stopped; paused, it shows the in point's frame again.
     m_player->pause();
-    emit fragmentEnded(m_fragment.fromScenario);
 }
 
 void Transport::seek(qint64 position)
