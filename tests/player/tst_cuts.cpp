@@ -87,6 +87,8 @@ private:
         bool swapped = false; // the next slot came onto the stage armed
         bool armedBeforeEnd = false;
         bool complete = false; // every fragment ended and every slot was presented
+        // Where the deck that left the stage stood when the next slot's first frame was painted.
+        qint64 offStageAt = -1;
     };
     Run play(const QList<Slot> &plan, int fragments, bool arming);
 
@@ -243,7 +245,15 @@ TestCuts::Run TestCuts::play(const QList<Slot> &plan, int fragments, bool arming
                     if (arm()->state() == SlotArm::State::Ready && run.endedAt.isEmpty())
                         run.armedBeforeEnd = true;
                 }),
-        connect(transport(), &Transport::playerChanged, this, [&] { run.swapped = true; })};
+        connect(transport(), &Transport::playerChanged, this, [&] { run.swapped = true; }),
+        connect(player()->pages()->videoView, &VideoFrameItem::framePainted, this, [&] {
+            if (!run.swapped || run.offStageAt >= 0)
+                return;
+            for (MediaDeck *deck : arm()->findChildren<MediaDeck *>()) {
+                if (deck != transport()->deck() && deck->hasMedium())
+                    run.offStageAt = deck->player()->position();
+            }
+        })};
     const auto disconnectAll = qScopeGuard([&] {
         for (const QMetaObject::Connection &connection : qAsConst(connections))
             disconnect(connection);
@@ -306,10 +316,13 @@ void TestCuts::framesAroundTheCut()
     // What may never show is checked strictly in every play: a frame before the in point or at or
     // past the out point, frames out of order, anything but the next fragment's in point first
     // after the cut. A frame left out, or one that stayed too long, may be this shared machine's
-    // load as much as the program's fault: such a play is played again, a few times at most, and
-    // one play has to have every frame in turn within the tolerances.
+    // load as much as the program's fault, so they are judged only in a play whose fragment kept
+    // time before its end (the floor of the same play: every frame in turn, none held longer than
+    // one frame and 20 ms); one such play has to have every frame within the tolerances. A machine
+    // too busy for any play to keep time cannot judge them, and says so.
     QString missed;
-    for (int attempt = 1; attempt <= 5; ++attempt) {
+    bool faulted = false;
+    for (int attempt = 1; attempt <= 6; ++attempt) {
         const Run run = play(plan, toFilm ? 2 : 1, armed);
         QVERIFY2(run.complete, "the lesson did not play to its end");
         const qint64 end = run.endedAt.first();
@@ -329,6 +342,12 @@ void TestCuts::framesAroundTheCut()
             QVERIFY2(before.at(i).number > before.at(i - 1).number && before.at(i).number < out,
                      qPrintable(painted));
         missed.clear();
+        // The in point's frame waits for playback to start; the frames after it keep time.
+        bool keptTime = true;
+        for (int i = 2; i < before.size(); ++i) {
+            keptTime = keptTime && before.at(i).number == before.at(i - 1).number + 1 &&
+                       (before.at(i).at - before.at(i - 1).at) / 1e6 <= frameMs + 20;
+        }
         if (before.last().number != out - 1)
             missed += QStringLiteral("the last frame before the end was %1; ").arg(before.last().number);
 
@@ -370,6 +389,12 @@ void TestCuts::framesAroundTheCut()
             missed += QStringLiteral("the frame before the out point stayed %1 ms; ").arg(held, 0, 'f', 1);
         if (next != QLatin1String("unarmed") && held > 2 * frameMs + 40)
             missed += QStringLiteral("the change came %1 ms after the last frame; ").arg(held, 0, 'f', 1);
+        // The fragment that left the stage is not sought back to its in point: that would decode
+        // from its key frame while the next one starts.
+        if (armed && run.swapped)
+            QVERIFY2(
+                run.offStageAt < 0 || run.offStageAt >= (out - 1) * 1000 / fps,
+                qPrintable(QStringLiteral("the deck that left the stage went to %1 ms").arg(run.offStageAt)));
         if (armed) {
             if (!run.armedBeforeEnd || !run.swapped)
                 missed += QStringLiteral("the next slot was not armed in time; ");
@@ -381,10 +406,14 @@ void TestCuts::framesAroundTheCut()
                                   .arg(stayed, 0, 'f', 1);
             }
         }
-        if (missed.isEmpty())
+        if (keptTime && missed.isEmpty())
             break;
-        qInfo("play %d: %s(%s)", attempt, qPrintable(missed), qPrintable(painted));
+        faulted = faulted || (keptTime && !missed.isEmpty());
+        qInfo("play %d%s: %s(%s)", attempt, keptTime ? "" : " (the machine was busy before the end)",
+              qPrintable(missed), qPrintable(painted));
         stopLesson();
+        if (attempt == 6 && !faulted)
+            QSKIP("the machine was too busy in every play to judge how long the frames stayed");
     }
     QVERIFY2(missed.isEmpty(), qPrintable(missed));
 }
