@@ -76,6 +76,11 @@ void MessageSeam::ask(QWidget *parent, const MessageRequest &request,
     box->open();
 }
 
+std::unique_ptr<QMessageBox> MessageSeam::box(QWidget *parent, const MessageRequest &request)
+{
+    return std::unique_ptr<QMessageBox>(makeBox(parent, request));
+}
+
 int MessageSeam::exec(QDialog *dialog)
 {
     if (dialogAnswerer())

@@ -65,6 +65,8 @@ QMessageBox::StandardButton show(QWidget *parent, const MessageRequest &request)
 // it, so that the program goes on meanwhile; with an answerer installed done runs at once.
 void ask(QWidget *parent, const MessageRequest &request,
          std::function<void(QMessageBox::StandardButton)> done);
+// The box show() and ask() show for the request, not yet shown.
+std::unique_ptr<QMessageBox> box(QWidget *parent, const MessageRequest &request);
 // Runs the dialog modally, or hands it to the installed dialog answerer.
 int exec(QDialog *dialog);
 // The paths chosen in a file dialog; empty when it was cancelled.

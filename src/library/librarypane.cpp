@@ -8,6 +8,7 @@
 #include <QStandardItemModel>
 
 #include "common/formwidgets.h"
+#include "common/spokenitem.h"
 #include "library/prjmediaitemdelegate.h"
 #include "library/qfilmlistview.h"
 #include "library/qmedialistview.h"
@@ -29,6 +30,21 @@ QString buttonStyle(int section)
            QStringLiteral(";} QToolButton:checked {color: ") + colour + QStringLiteral(";}");
 }
 
+// A section's items; a screen reader hears each row as its kind, title and length, which the row
+// shows as a glyph, a colour and figures.
+class SectionModel : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override
+    {
+        if (role == Qt::AccessibleTextRole && index.isValid())
+            return SpokenItem::text(index);
+        return QStandardItemModel::data(index, role);
+    }
+};
+
 } // namespace
 
 LibraryPane::LibraryPane(const AppFonts &fonts, const LibraryForm &form, QObject *parent)
@@ -40,10 +56,12 @@ LibraryPane::LibraryPane(const AppFonts &fonts, const LibraryForm &form, QObject
 {
     const auto &table = sectionTable();
     for (int i = 0; i < Section::Count; ++i) {
-        m_models[i] = new QStandardItemModel(this);
+        m_models[i] = new SectionModel(this);
         m_models[i]->setObjectName(table[i].model);
         m_buttons[i] = form.sections[i];
         m_buttons[i]->setStyleSheet(buttonStyle(i));
+        // The button shows the section's glyph, which a screen reader would read as a stray sign.
+        m_buttons[i]->setAccessibleName(QString::fromUtf8(table[i].title));
         // Nine buttons in a row fit the pane on a 1,024-pixel screen; a wider pane gives them their
         // full width.
         m_buttons[i]->setMinimumWidth(sectionButtonWidth);
@@ -54,6 +72,7 @@ LibraryPane::LibraryPane(const AppFonts &fonts, const LibraryForm &form, QObject
         QListView *view = i == Section::Films ? static_cast<QListView *>(new QFilmListView(fonts))
                                               : new QMediaListView(fonts);
         view->setObjectName(table[i].view);
+        view->setAccessibleName(QString::fromUtf8(table[i].title));
         view->setModel(m_models[i]);
         m_views[i] = view;
     }

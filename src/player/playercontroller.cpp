@@ -15,6 +15,7 @@
 #include "common/appcontext.h"
 #include "common/formwidgets.h"
 #include "common/messageseam.h"
+#include "common/spokenitem.h"
 #include "player/collectionmedia.h"
 #include "player/imagezoomview.h"
 #include "player/mediadeck.h"
@@ -25,6 +26,7 @@
 #include "player/playerscreens.h"
 #include "player/scenariolink.h"
 #include "player/slotarm.h"
+#include "player/stageannouncer.h"
 #include "player/stagecurtain.h"
 #include "player/transport.h"
 #include "quiz/quizpage.h"
@@ -93,6 +95,7 @@ PlayerController::PlayerController(AppContext &context, CollectionStore &store, 
     screens.controls = widgets.controls;
     screens.controls2 = widgets.controls2;
     m_screens = new PlayerScreens(screens, m_pages->videoView, context.screens, actions, this);
+    m_announcer = new StageAnnouncer(m_pages->stack(), m_title, this);
 
     // Each pair of the form's buttons, on the panel and over the picture, shows one command.
     const std::pair<QAbstractButton *const *, const char *> views[] = {
@@ -157,8 +160,11 @@ void PlayerController::playItem(const QModelIndex &index, bool fromScenario)
     const int kind = index.data(Role::MType).toInt();
     const QVariant origin = index.data(Role::FOU);
     const bool fromCollection = origin.isValid() && origin.toInt() == 0;
-    finishPresenting(fromCollection ? presentFromCollection(index, kind, fromScenario)
-                                    : presentFile(index, kind, fromScenario));
+    const Shown shown = fromCollection ? presentFromCollection(index, kind, fromScenario)
+                                       : presentFile(index, kind, fromScenario);
+    finishPresenting(shown);
+    if (shown != Shown::Nothing)
+        m_announcer->shown(SpokenItem::text(index));
     emit presented();
 }
 
@@ -447,6 +453,7 @@ void PlayerController::viewTitle(const QModelIndex &index)
     if (index.isValid())
         m_pages->TitleView->setText(index.data(Qt::DisplayRole).toString());
     finishPresenting(Shown::Still);
+    m_announcer->shown(SpokenItem::text(index));
     emit presented();
 }
 
@@ -468,6 +475,7 @@ void PlayerController::viewHTML(const QModelIndex &index)
             showNotice(MediaFailure::stageText(MediaFailure::Kind::Unopened));
         }
     }
+    m_announcer->shown(SpokenItem::text(index));
     emit presented();
 }
 
@@ -478,6 +486,7 @@ void PlayerController::setBlack(bool black)
     else
         m_pages->curtain->uncover();
     m_transport->hold(black);
+    m_announcer->setBlack(black);
 }
 
 bool PlayerController::isBlack() const

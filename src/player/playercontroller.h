@@ -19,6 +19,7 @@ class QWidget;
 class QuizPage;
 class ScenarioLink;
 class SlotArm;
+class StageAnnouncer;
 class Transport;
 struct Fragment;
 struct AppContext;
@@ -57,6 +58,7 @@ public:
     Transport *transport() const { return m_transport; }
     PlayerScreens *screens() const { return m_screens; }
     SlotArm *slotArm() const { return m_arm; }
+    StageAnnouncer *announcer() const { return m_announcer; }
     CollectionMedia *media() const { return m_media.get(); }
     QuizPage *quiz() const;
 
@@ -91,6 +93,7 @@ private:
     Transport *m_transport;
     SlotArm *m_arm;
     PlayerScreens *m_screens;
+    StageAnnouncer *m_announcer;
     QLabel *m_title;
     QWidget *m_controls2;
     QList<QLabel *> m_times;

@@ -45,8 +45,30 @@ QToolButton *glyphButton(const QString &name, char16_t glyph, const QString &tip
     button->setText(QString(QChar(glyph)));
     button->setToolTip(tip);
     button->setWhatsThis(tip);
+    // A screen reader would read the glyph.
+    button->setAccessibleName(tip);
     return button;
 }
+
+// The answers; a screen reader hears each with its number and whether it is marked correct, which
+// the list shows as a glyph beside it.
+class AnswerModel : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override
+    {
+        if (role != Qt::AccessibleTextRole || !index.isValid())
+            return QStandardItemModel::data(index, role);
+        const QString text = QStandardItemModel::data(index, Qt::DisplayRole).toString().simplified();
+        const bool correct = QStandardItemModel::data(index, Qt::CheckStateRole).toBool();
+        return QString::fromUtf8("Ответ %1: %2, %3")
+            .arg(index.row() + 1)
+            .arg(text.isEmpty() ? QString::fromUtf8("пусто") : text,
+                 correct ? QString::fromUtf8("верный") : QString::fromUtf8("неверный"));
+    }
+};
 
 } // namespace
 
@@ -73,6 +95,7 @@ addQuestionWindow::addQuestionWindow(QWidget *parent)
     teQuestion->setFrameShadow(QFrame::Plain);
     teQuestion->setLineWrapMode(QTextEdit::WidgetWidth);
     teQuestion->setPlaceholderText(QStringLiteral("Напишите свой вопрос"));
+    teQuestion->setAccessibleName(QStringLiteral("Вопрос"));
     layout->addWidget(teQuestion);
 
     line_1 = plainLine(QStringLiteral("line_1"));
@@ -94,10 +117,11 @@ addQuestionWindow::addQuestionWindow(QWidget *parent)
     line_2 = plainLine(QStringLiteral("line_2"));
     layout->addWidget(line_2);
 
-    modelSetAnswer = new QStandardItemModel(0, 1, this);
+    modelSetAnswer = new AnswerModel(0, 1, this);
     modelSetAnswer->setObjectName(QStringLiteral("modelSetAnswer"));
     lvAnswers = new QListView;
     lvAnswers->setObjectName(QStringLiteral("lvAnswers"));
+    lvAnswers->setAccessibleName(QStringLiteral("Варианты ответов"));
     lvAnswers->setModel(modelSetAnswer);
     lvAnswers->setItemDelegate(new editing::AnswersItemDelegate(false, lvAnswers));
     lvAnswers->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -19,6 +19,16 @@
 
 namespace {
 
+// An answer as a screen reader says it: its number, its text and, while answers are checked,
+// whether it is right, which the page shows by striking the wrong ones out.
+QString spokenAnswer(int row, const QString &text, bool right, bool checking)
+{
+    QString spoken = QString::fromUtf8("Ответ %1: %2").arg(row + 1).arg(text.simplified());
+    if (checking)
+        spoken += right ? QString::fromUtf8(", верно") : QString::fromUtf8(", неверно");
+    return spoken;
+}
+
 ActionSpec showSpec()
 {
     ActionSpec spec;
@@ -73,6 +83,7 @@ QuizPage::QuizPage(const AppFonts &fonts, QRandomGenerator &random, ActionRegist
 
     QuizAnswerList = new QAnswerList;
     QuizAnswerList->setObjectName(QStringLiteral("QuizAnswerList"));
+    QuizAnswerList->setAccessibleName(QString::fromUtf8("Варианты ответов"));
     QuizAnswerModel = new QStandardItemModel(this);
     QuizAnswerModel->setObjectName(QStringLiteral("QuizAnswerModel"));
     QuizAnswerList->setModel(QuizAnswerModel);
@@ -113,6 +124,17 @@ void QuizPage::loadQuestion(const QString &question, const QVariant &answers, co
         item->setData(right.at(i) ? 1 : 0, Role::AnswerState);
         QuizAnswerModel->appendRow(item);
     }
+    speakAnswers();
+}
+
+void QuizPage::speakAnswers()
+{
+    const bool checking = delegate->checkMode();
+    for (int row = 0; row < QuizAnswerModel->rowCount(); ++row) {
+        QStandardItem *item = QuizAnswerModel->item(row);
+        item->setData(spokenAnswer(row, item->text(), item->data(Role::AnswerState).toInt() == 1, checking),
+                      Qt::AccessibleTextRole);
+    }
 }
 
 void QuizPage::showQuizAnsw(bool on)
@@ -125,6 +147,7 @@ void QuizPage::chekQuiz(bool on)
 {
     m_check->setChecked(on);
     delegate->setCheckMode(on);
+    speakAnswers();
     QuizAnswerList->viewport()->update();
 }
 

@@ -51,6 +51,8 @@ public:
 
 private:
     bool isCurrentPage() const;
+    // Each answer's words for a screen reader, with its verdict while answers are checked.
+    void speakAnswers();
     void showAnswerParts(bool shown);
 
     QRandomGenerator &m_random;

@@ -46,6 +46,8 @@ PaneTitleBar::PaneTitleBar(QDockWidget *dock, std::function<void()> close)
     m_title->setMinimumWidth(0);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_close->setToolTip(QString::fromUtf8("Закрыть панель"));
+    // A screen reader would read the glyphs; the pane's name tells which pane's buttons they are.
+    m_close->setAccessibleName(QString::fromUtf8("Закрыть панель"));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 2, 4, 2);
@@ -98,8 +100,10 @@ void PaneTitleBar::follow()
     m_title->setText(m_dock->windowTitle());
     const bool floating = m_dock->isFloating();
     m_float->setText(QString(QChar(floating ? dockGlyph : floatGlyph)));
-    m_float->setToolTip(floating ? QString::fromUtf8("Вернуть панель в окно")
-                                 : QString::fromUtf8("Открепить панель"));
+    const QString floatWords =
+        floating ? QString::fromUtf8("Вернуть панель в окно") : QString::fromUtf8("Открепить панель");
+    m_float->setToolTip(floatWords);
+    m_float->setAccessibleName(floatWords);
     m_float->setVisible(!m_fullScreen && (m_dock->features() & QDockWidget::DockWidgetFloatable));
     m_close->setVisible(!m_fullScreen && (m_dock->features() & QDockWidget::DockWidgetClosable));
 }

@@ -97,11 +97,22 @@ ScnsFiles::ScnsFiles(AppContext &context, CollectionStore &store, QSettings *set
         connect(actions.add(spec, command.views[0]), &QAction::triggered, this, command.run);
         actions.bind(command.views[1], spec.name);
     }
-    connect(widgets.reload, &QAbstractButton::clicked, this, [this] {
-        // Without a file the button does nothing, and asks nothing.
+    // Reopening is offered once the lesson has a file to reopen.
+    ActionSpec reload;
+    reload.name = QStringLiteral("scenario.reload");
+    reload.text = QString::fromUtf8("Открыть сценарий заново");
+    reload.glyph = QString(QChar(0xF453));
+    reload.toolTip = QString::fromUtf8("Открыть сценарий заново из файла");
+    QAction *again = actions.add(reload);
+    if (auto *button = qobject_cast<QToolButton *>(widgets.reload))
+        actions.bind(button, reload.name);
+    connect(again, &QAction::triggered, this, [this] {
         if (!m_document->fileName().isEmpty())
             openScn(m_document->fileName());
     });
+    const auto offer = [this, again] { again->setEnabled(!m_document->fileName().isEmpty()); };
+    offer();
+    connect(m_document, &ScenarioDocument::fileNameChanged, again, offer);
     // A scenario file dropped on the list is opened once the drop is over.
     m_pane->dialogs()->setScenarioOpener([this](const QString &path) {
         QMetaObject::invokeMethod(

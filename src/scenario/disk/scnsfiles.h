@@ -31,8 +31,8 @@ class ScnsFiles : public QObject
 {
     Q_OBJECT
 public:
-    // Its commands ("scenario.open", "scenario.save", "scenario.saveAs") go into actions, shown by
-    // the form's menu and tool bar.
+    // Its commands ("scenario.open", "scenario.save", "scenario.saveAs", "scenario.reload") go into
+    // actions, shown by the form's menu, tool bar and the pane's reload button.
     ScnsFiles(AppContext &context, CollectionStore &store, QSettings *settings, QMainWindow *form,
               const ScenarioForm &widgets, ScnsPane *pane, ActionRegistry &actions,
               QObject *parent = nullptr);

@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QSignalBlocker>
 
+#include "scenario/media/slotbuilder.h"
+
 namespace {
 // Holds the new row of each slot for the length of one reorder only.
 constexpr int orderRole = Qt::UserRole + 0x5C5;
@@ -27,6 +29,15 @@ bool readItem(QDataStream &stream, QStandardItem *item, int depth)
     return true;
 }
 } // namespace
+
+QVariant ScnsModelClass::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::AccessibleTextRole || !index.isValid())
+        return QStandardItemModel::data(index, role);
+    SpokenItem::Extra extra = m_rowState ? m_rowState(index.row()) : SpokenItem::Extra();
+    extra.keptOnly = SlotBuilder::isPlaceholder(index);
+    return SpokenItem::text(index, extra);
+}
 
 QString ScnsModelClass::rowsMimeType()
 {

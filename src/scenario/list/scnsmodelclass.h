@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include <QStandardItemModel>
 #include <QVector>
+
+#include "common/spokenitem.h"
 
 // The scenario's slots, one library item record each, in play order. Besides the records of the
 // standard format, a drag of slots carries which rows of which scenario it came from, so that a
@@ -30,4 +33,13 @@ public:
     // Puts the slots in a new order (entry i is the old row that goes to row i) as one layout
     // change, so that the selection, the current slot and hidden rows follow their slots.
     void reorder(const QVector<int> &order);
+
+    // What the list knows of a row besides its record (hidden, on the stage), for what a screen
+    // reader says of the slot.
+    void setRowState(std::function<SpokenItem::Extra(int row)> state) { m_rowState = std::move(state); }
+    // Qt::AccessibleTextRole is the slot in words: its kind, name, length and state.
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    std::function<SpokenItem::Extra(int row)> m_rowState;
 };

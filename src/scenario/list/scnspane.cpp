@@ -78,9 +78,16 @@ ScnsPane::ScnsPane(AppContext &context, QMainWindow *form, const ScenarioForm &w
     , m_stepper(m_view, [this] { return playsScenario(); })
 {
     m_view->setObjectName(QStringLiteral("ScnsView"));
+    m_view->setAccessibleName(QString::fromUtf8("Сценарий"));
     m_view->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     m_view->setModel(m_editor->model());
     m_view->setPane(this);
+    model()->setRowState([this](int row) {
+        SpokenItem::Extra extra;
+        extra.hidden = m_view->isRowHidden(row);
+        extra.onStage = m_view->playingSlot().isValid() && m_view->playingSlot().row() == row;
+        return extra;
+    });
 
     connect(m_document, &ScenarioDocument::fileNameChanged, this, &ScnsPane::updateTitle);
     connect(m_document, &ScenarioDocument::modifiedChanged, this, &ScnsPane::updateTitle);
@@ -92,6 +99,7 @@ ScnsPane::ScnsPane(AppContext &context, QMainWindow *form, const ScenarioForm &w
     m_dock = dock;
     setUpForm(form, widgets);
     setUpCommands(widgets, actions);
+    setUpListCommands(widgets, actions);
     setUpHistory(widgets);
     updateTitle();
 
@@ -140,10 +148,6 @@ void ScnsPane::setUpForm(QMainWindow *form, const ScenarioForm &widgets)
     widgets.grid->setAlignment(Qt::AlignCenter);
     m_hiddenLabel = widgets.hiddenLabel;
     m_showHidden = widgets.showHidden;
-    connect(widgets.hide, &QAbstractButton::clicked, m_view, [this] { m_view->hideActScript(); });
-    connect(widgets.showHidden, &QAbstractButton::clicked, m_view, [this] { m_view->showHideActScript(); });
-    connect(widgets.remove, &QAbstractButton::clicked, m_view, [this] { m_view->delActScript(); });
-    connect(widgets.clear, &QAbstractButton::clicked, m_view, [this] { m_view->clearScnActScript(); });
 
     // F6 to F10 add content the way the list's menu does, wherever the focus is in the window.
     const std::pair<int, const char *> keys[] = {{Kind::VideoFragment, "F6"},
@@ -190,7 +194,7 @@ void ScnsPane::setUpCommands(const ScenarioForm &widgets, ActionRegistry &action
             &QAction::triggered, this, [this] { newScenario(); });
     actions.bind(widgets.newScenario[1], newName);
     connect(
-        actions.add(spec("scenario.clear", "Очистить сценарий", 0, "Очистить сценарий"), widgets.clearAll),
+        actions.add(spec("scenario.clear", "Очистить сценарий", 0xF5E9, "Очистить сценарий"), widgets.clearAll),
         &QAction::triggered, this, [this] { clearScenario(); });
     for (int i = 0; i < int(std::size(addCommands)); ++i) {
         const AddCommand &add = addCommands[i];
@@ -201,6 +205,29 @@ void ScnsPane::setUpCommands(const ScenarioForm &widgets, ActionRegistry &action
         connect(command, &QAction::triggered, this,
                 [this, kind = add.kind] { addContent(kind, SlotDialogs::Flavour::Window); });
     }
+}
+
+void ScnsPane::setUpListCommands(const ScenarioForm &widgets, ActionRegistry &actions)
+{
+    // The buttons above the list; Delete is the list's own key, which the tool tip names.
+    ActionSpec showHidden = spec("scenario.showHidden", "Показать скрытые", 0xF208, "Показать скрытые слоты");
+    showHidden.checkable = true;
+    const std::pair<ActionSpec, QAbstractButton *> commands[] = {
+        {showHidden, widgets.showHidden},
+        {spec("scenario.hide", "Скрыть выбранные", 0xF209, "Скрыть выбранные слоты"), widgets.hide},
+        {spec("scenario.delete", "Удалить выбранные", 0xF1C0, "Удалить выбранные слоты (Delete)"), widgets.remove}};
+    for (const auto &[command, button] : commands) {
+        actions.add(command);
+        if (auto *tool = qobject_cast<QToolButton *>(button))
+            actions.bind(tool, command.name);
+    }
+    connect(actions.action(showHidden.name), &QAction::triggered, m_view, [this] { m_view->showHideActScript(); });
+    connect(actions.action(QStringLiteral("scenario.hide")), &QAction::triggered, m_view,
+            [this] { m_view->hideActScript(); });
+    connect(actions.action(QStringLiteral("scenario.delete")), &QAction::triggered, m_view,
+            [this] { m_view->delActScript(); });
+    if (auto *tool = qobject_cast<QToolButton *>(widgets.clear))
+        actions.bind(tool, QStringLiteral("scenario.clear"));
 }
 
 void ScnsPane::setUpHistory(const ScenarioForm &widgets)

@@ -28,7 +28,8 @@ struct AppContext;
 // The scenario pane of the window: the list and its slots, the pane's buttons and labels, the
 // scenario's name and modified mark in its title, undo and redo, and stepping through the slots.
 // Its commands go into the registry: a new scenario, emptying it, the five kinds of content to
-// add ("scenario.new", "scenario.clear", "scenario.add.video" …) and the lesson's steps
+// add ("scenario.new", "scenario.clear", "scenario.add.video" …), the list's buttons
+// ("scenario.showHidden", "scenario.hide", "scenario.delete") and the lesson's steps
 // ("lesson.next", "lesson.prev", "lesson.playScenario"); the form's menus, tool bar and buttons
 // show them.
 struct ScenarioForm;
@@ -107,6 +108,7 @@ signals:
 private:
     void setUpForm(QMainWindow *form, const ScenarioForm &widgets);
     void setUpCommands(const ScenarioForm &widgets, ActionRegistry &actions);
+    void setUpListCommands(const ScenarioForm &widgets, ActionRegistry &actions);
     void setUpHistory(const ScenarioForm &widgets);
     void startAfresh();
     void setHidden(int count, bool shown);
