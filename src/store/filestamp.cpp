@@ -14,7 +14,7 @@ FileStamp FileStamp::of(const QByteArray &encodedPath)
 {
     FileStamp stamp;
     struct stat st = {};
-    if (::stat(encodedPath.constData(), &st) != 0)
+    if (::stat(encodedPath.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return stamp;
     stamp.exists = true;
     stamp.device = st.st_dev;

@@ -6,10 +6,11 @@
 #include <QFileInfo>
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include "store/collectionkey.h"
 #include "store/collectionschema.h"
+#include "store/filestamp.h"
+#include "store/sqlitehardening.h"
 #include "store/sqlitestatement.h"
 #include "store/storelog.h"
 
@@ -59,49 +60,7 @@ QueryShape shapeOf(NewDB_ORM::Query query)
     return shapes[query];
 }
 
-// Nothing the file holds may run with the program's rights: no view or trigger, no function
-// named in its schema; defensive mode keeps the connection from being turned against the file.
-// Without a mapping a file cut short only fails a read instead of ending the process.
-int harden(sqlite3 *db)
-{
-    const struct
-    {
-        int option;
-        int value;
-    } settings[] = {{SQLITE_DBCONFIG_DEFENSIVE, 1},
-                    {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
-                    {SQLITE_DBCONFIG_ENABLE_VIEW, 0},
-                    {SQLITE_DBCONFIG_ENABLE_TRIGGER, 0}};
-    for (const auto &s : settings) {
-        const int rc = sqlite3_db_config(db, s.option, s.value, nullptr);
-        if (rc != SQLITE_OK)
-            return rc;
-    }
-    return sqlite3_exec(db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
-}
-
 } // namespace
-
-bool NewDB_ORM::FileStamp::operator==(const FileStamp &o) const
-{
-    return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
-           modifiedNs == o.modifiedNs;
-}
-
-NewDB_ORM::FileStamp NewDB_ORM::FileStamp::of(const QString &path)
-{
-    FileStamp stamp;
-    struct stat st;
-    const QByteArray name = QFile::encodeName(path);
-    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return stamp;
-    stamp.exists = true;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return stamp;
-}
 
 NewDB_ORM::NewDB_ORM(const QString &path)
     : m_path(collectionKey(path))
@@ -152,7 +111,7 @@ StoreStatus NewDB_ORM::open()
     int rc = sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(m_db, 1);
-        rc = harden(m_db);
+        rc = hardenConnection(m_db);
     }
     if (rc != SQLITE_OK) {
         const StoreStatus status = SqliteStatement::statusFrom(m_db, rc, m_path);
